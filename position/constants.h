@@ -1,0 +1,181 @@
+// Every named constant of the engine lives here, so that one number has one name.
+#pragma once
+
+#include <cstdint>
+
+// ---------------------------------------------------------------- pieces
+constexpr int WHITE_BIT = 0x2000;
+constexpr int BLACK_BIT = 0x1000;
+
+constexpr int WHITE_PAWN = 0x2001;
+constexpr int WHITE_KNIGHT = 0x2002;
+constexpr int WHITE_BISHOP = 0x2004;
+constexpr int WHITE_ROOK = 0x2008;
+constexpr int WHITE_QUEEN = 0x2010;
+constexpr int WHITE_KING = 0x2020;
+constexpr int BLACK_PAWN = 0x1040;
+constexpr int BLACK_KNIGHT = 0x1080;
+constexpr int BLACK_BISHOP = 0x1100;
+constexpr int BLACK_ROOK = 0x1200;
+constexpr int BLACK_QUEEN = 0x1400;
+constexpr int BLACK_KING = 0x1800;
+constexpr int EMPTY = 0x4000;
+constexpr int OFF_BOARD = 0;
+
+// Kind groups tested with one AND against a board value.
+constexpr int WHITE_ROOK_OR_QUEEN = 0x18;
+constexpr int WHITE_BISHOP_OR_QUEEN = 0x14;
+constexpr int WHITE_PAWN_OR_KING = 0x21;
+constexpr int BLACK_ROOK_OR_QUEEN = 0x600;
+constexpr int BLACK_BISHOP_OR_QUEEN = 0x500;
+constexpr int BLACK_PAWN_OR_KING = 0x840;
+
+constexpr int w_figure(int code) { return code & WHITE_BIT; }
+constexpr int b_figure(int code) { return code & BLACK_BIT; }
+
+// A piece-or-side value means Black when it is nonzero and carries no white bit.
+constexpr bool Means_black(int piece_or_side) {
+  return piece_or_side != 0 && (piece_or_side & WHITE_BIT) == 0;
+}
+
+constexpr int WHITE = 0;
+constexpr int BLACK = 1;
+
+// ---------------------------------------------------------------- board
+constexpr int BOARD_SQUARES = 120;
+constexpr int A8 = 21, B8 = 22, C8 = 23, D8 = 24, E8 = 25, F8 = 26, G8 = 27, H8 = 28;
+constexpr int A1 = 91, B1 = 92, C1 = 93, D1 = 94, E1 = 95, F1 = 96, G1 = 97, H1 = 98;
+
+// ---------------------------------------------------------------- moves
+constexpr int MAX_MOVES = 400;  // slots 0..399; slot 0 unused
+constexpr int GAME_HISTORY_SIZE = 500;
+
+// Castling markers carried by moves taken from the opening library.
+constexpr int BOOK_WHITE_SHORT_CASTLE = 0x11;
+constexpr int BOOK_WHITE_LONG_CASTLE = 0x10;
+constexpr int BOOK_BLACK_SHORT_CASTLE = 0x101;
+constexpr int BOOK_BLACK_LONG_CASTLE = 0x100;
+
+// Undo record move types.
+constexpr int MOVE_QUIET = 0;
+constexpr int MOVE_CAPTURE = 1;
+constexpr int MOVE_PROMOTION = 2;
+constexpr int MOVE_PROMOTION_CAPTURE = 22;
+constexpr int MOVE_WHITE_SHORT_CASTLE = 3;
+constexpr int MOVE_WHITE_LONG_CASTLE = 4;
+constexpr int MOVE_BLACK_SHORT_CASTLE = 5;
+constexpr int MOVE_BLACK_LONG_CASTLE = 6;
+
+// ---------------------------------------------------------------- hashing
+constexpr int DEFAULT_HASH_MB = 16;
+constexpr int ZOBRIST_NUMBERS = 2880;  // 24 rows of 120
+constexpr int BOUND_EXACT = 0;
+constexpr int BOUND_LOWER = 1;
+constexpr int BOUND_UPPER = 2;
+// Pattern of a cleared transposition-table entry; 5 is no side, so no probe matches it.
+constexpr uint32_t EMPTY_ENTRY_LOCK = 777;
+constexpr int EMPTY_ENTRY_DRAFT = -50;
+constexpr int EMPTY_ENTRY_BOUND = 100;
+constexpr int EMPTY_ENTRY_SCORE = 220;
+constexpr int EMPTY_ENTRY_SIDE = 5;
+constexpr int PAWN_TABLE_MB = 2;
+constexpr int PAWN_ENTRY_BYTES = 168;
+
+// ---------------------------------------------------------------- search
+constexpr int MAX_PLY = 50;
+constexpr int MATE_SCORE = 600000;
+constexpr int DRAW_SCORE = 0;
+constexpr int INFINITY_SCORE = 60000001;
+constexpr int STATIC_CUTOFF_MARGIN = 50;
+constexpr int NULL_MOVE_MARGIN = 110;
+constexpr int TB_MAX_MEN = 5;
+constexpr int ORDER_KEY_BASE = 1000000;
+constexpr int HASH_MOVE_KEY = -10000000;
+constexpr int PV_MOVE_KEY = -100000;
+constexpr int MAX_DRAFT = 127;  // the entry's draft is a signed byte
+
+// ---------------------------------------------------------------- evaluation
+constexpr int PAWN_VALUE = 100;
+constexpr int KNIGHT_VALUE = 300;
+constexpr int BISHOP_VALUE = 300;
+constexpr int ROOK_VALUE = 500;
+constexpr int QUEEN_VALUE = 900;
+constexpr int LONE_ROOK_BONUS = 25000;
+constexpr int LONE_QUEEN_BONUS = 25500;
+
+// ---------------------------------------------------------------- driver
+constexpr const char* VERSION = "3.0";
+constexpr int STROKA_SIZE = 500;     // the loop's word: 499 characters and the zero
+constexpr int FILE_NAME_SIZE = 200;  // file-name arguments: 199 characters
+constexpr int WORD_ARG_SIZE = 50;    // other word arguments: 49 characters
+constexpr int TB_PATH_SIZE = 200;    // "TbPath:" value: 199 characters
+constexpr int SETTINGS_WORD_SIZE = 50;
+// Four characters per ply for twice the plies the history holds, and the zero.
+constexpr int GAME_MOVE_STRING_SIZE = 8 * GAME_HISTORY_SIZE + 1;
+constexpr int PERFT_COMMAND_DEPTH = 7;
+constexpr int PERFT_FILE_DEPTH = 6;
+constexpr int PERFT_WINDOW = 700000;
+constexpr int DEFAULT_MOVES_PER_CONTROL = 40;
+constexpr int DEFAULT_ENGINE_TIME = 30000;
+constexpr int DEFAULT_DEPTH_LIMIT = 50;
+constexpr int MAX_MOVES_PER_CONTROL = 200;
+constexpr int ANALYZE_TIME = 999999999;
+constexpr int STRONG_MAX = 1000;
+constexpr int FIFTY_MOVE_PLIES = 100;
+constexpr int INSUFFICIENT_MATERIAL_LIMIT = 300;
+constexpr int ASPIRATION_LIMIT = 75;
+constexpr int ASPIRATION_HALF = 37;
+constexpr int RESEARCH_WINDOW = 200;
+constexpr int RESIGN_SCORE = -50000;
+constexpr int SUDDEN_DEATH_MOVES = 30;
+
+// ---------------------------------------------------------------- library
+constexpr int LIBRARY_LINE_CHARS = 91;
+constexpr int LIBRARY_LINE_SIZE = 100;
+constexpr int LIBRARY_MAX_LINES = 2500;
+constexpr int LIBRARY_MAX_CANDIDATES = 47;
+constexpr int BOOK_MAX_PLIES = 25;
+constexpr int BOOK_WORD_SIZE = 200;
+constexpr int BOOK_TAG_SIZE = 480;
+
+// ---------------------------------------------------------------- test modes
+constexpr int TEST_LINE_SIZE = 1000;  // 999 characters and the zero
+constexpr int PERFT_FILE_MIN_LINE = 7;
+constexpr int EPD_MIN_LINE = 8;
+constexpr int EPD_MAX_DEPTH = 100;
+constexpr int EPD_WINDOW = 600001;
+constexpr int EPD_MAX_SOLUTIONS = 50;
+constexpr int EPD_SOLUTION_SIZE = 50;
+constexpr int EPD_MAX_POSITIONS = 9999;
+
+// ---------------------------------------------------------------- tablebases
+constexpr int TB_TABLE_COUNT = 145;
+constexpr int NO_EN_PASSANT = 11164;
+constexpr int TB_BLOCK_SIZE = 8192;
+constexpr int TB_CHAINS = 32;
+constexpr int TB_CACHE_ENTRY_BYTES = 8260;
+constexpr int TB_CACHE_DATA_BYTES = 8228;  // a block and room for the decoder's overshoot
+constexpr int TB_CACHE_BYTES = 16777216;
+constexpr int TB_VALUE_BROKEN = 127;
+constexpr int TB_NO_VALUE = 1000;  // a read that yielded no stored byte
+constexpr int TB_SCORE_BASE = 32640;
+constexpr int TB_SCORE_BROKEN = 32767;
+constexpr int TB_PAWN = 1;
+constexpr int TB_KNIGHT = 2;
+constexpr int TB_BISHOP = 3;
+constexpr int TB_ROOK = 4;
+constexpr int TB_QUEEN = 5;
+constexpr int TB_NO_KIND = 123;
+constexpr int TB_SIDE_A_TAG = 1;
+constexpr int TB_SIDE_B_TAG = 2;
+constexpr int NO_KING_PAIR = 4000;
+constexpr int TB_FULL_NAME_SIZE = 256;
+constexpr int TB_ERR_READ = 2;
+constexpr int TB_ERR_MEMORY = 5;
+constexpr int TB_ERR_BROKEN = 6;
+constexpr int TB_ERR_ARGUMENT = 7;
+constexpr int COMPRESSED_MIN_HEADER = 84;
+constexpr int COMPRESSED_DISTANCES = 24;
+constexpr uint32_t COMPRESSED_FORMAT_TAG = 0x004001F5;
+constexpr uint32_t DECODER_MAGIC = 0x79A3F29D;
+constexpr uint32_t TB_NO_INDEX = 0xFFFFFFFFu;  // an index function's answer for an impossible position

@@ -1,0 +1,17 @@
+// Square geometry, piece-set masks and the two bit operations on piece sets.
+#pragma once
+
+#include <cstdint>
+
+#include "position/globals.h"
+
+void Init_bit_masks();
+void Init_attack_masks();
+void Init_square_relations();
+
+// Bit number of the lowest set bit; the set must not be empty.
+inline int Lowest_bit_index(uint64_t set) { return __builtin_ctzll(set); }
+inline int Bit_count(uint64_t set) { return __builtin_popcountll(set); }
+
+// Board index of a two-character square name such as "e2"; 0 for anything else.
+int Square_from_name(const char* name);

@@ -1,0 +1,24 @@
+// The pawn-structure cache's storage and the pawn key.
+#pragma once
+
+#include <cstdint>
+
+#include "position/table.h"
+
+struct Pawn_entry {
+  uint32_t key;
+  int white_file_count[10];
+  int black_file_count[10];
+  int score;
+  int white_rear_rank[10];
+  int black_rear_rank[10];
+};
+
+extern Pawn_entry* pawn_table;
+extern int pawn_table_mb;
+extern uint32_t pawn_table_bytes;
+extern uint32_t pawn_entries;
+
+uint32_t Rand_bits32();
+void Init_pawn_hash();
+uint32_t Calc_pawn_key(const Table& pos);
