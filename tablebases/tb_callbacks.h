@@ -15,7 +15,8 @@ extern uint32_t tb_index;
 extern int32_t tb_cursor;
 extern int32_t tb_last_kind;
 extern int32_t tb_last_side;
-extern const int32_t square_to_64[BOARD_SQUARES];
+// Tablebase square of each board index: a1 = 0 ... h8 = 63, 0 on the border.
+extern const int32_t (&square_to_64)[BOARD_SQUARES];
 
 void Tb_reset_cursor();
 void Tb_set_sides();
