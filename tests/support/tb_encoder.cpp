@@ -333,6 +333,6 @@ void Tb_fix_header_checksum(Tb_bytes& file) {
 bool Tb_write_bytes(const std::string& path, const Tb_bytes& bytes) {
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return false;
-  const bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return fclose(f) == 0 && ok;
 }
