@@ -68,6 +68,10 @@ constexpr int MOVE_BLACK_LONG_CASTLE = 6;
 
 // ---------------------------------------------------------------- hashing
 constexpr int DEFAULT_HASH_MB = 16;
+constexpr int HASH_MB_BYTES = 1048576;
+// The byte count is kept in 32 bits, so the table stays below 4096 MB.
+constexpr int MAX_HASH_MB = 4095;
+constexpr int HASH_ENTRY_BYTES = 32;
 constexpr int ZOBRIST_NUMBERS = 2880;  // 24 rows of 120
 constexpr int BOUND_EXACT = 0;
 constexpr int BOUND_LOWER = 1;
