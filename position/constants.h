@@ -143,6 +143,18 @@ constexpr int LIBRARY_MAX_CANDIDATES = 47;
 constexpr int BOOK_MAX_PLIES = 25;
 constexpr int BOOK_WORD_SIZE = 200;
 constexpr int BOOK_TAG_SIZE = 480;
+constexpr const char* LIBRARY_WHITE_FILE = "bwhite";
+constexpr const char* LIBRARY_BLACK_FILE = "bblack";
+constexpr const char* BOOK_TMP_FILE = "belvane.tmp";
+constexpr int LIBRARY_MOVE_CHARS = 4;  // from- and to-square names back to back
+constexpr uint32_t BOOK_RANDOM_MULTIPLIER = 1103515245u;
+constexpr uint32_t BOOK_RANDOM_INCREMENT = 12345u;
+constexpr uint32_t BOOK_RANDOM_MASK = 0x7FFFu;  // 15-bit draws
+// The builder's result of the game being replayed; none before the first result letter.
+constexpr int BOOK_RESULT_WHITE = 1;
+constexpr int BOOK_RESULT_BLACK = -1;
+constexpr int BOOK_RESULT_DRAW = 0;
+constexpr int BOOK_RESULT_NONE = 2;
 
 // ---------------------------------------------------------------- test modes
 constexpr int TEST_LINE_SIZE = 1000;  // 999 characters and the zero
