@@ -68,6 +68,10 @@ constexpr int MOVE_BLACK_LONG_CASTLE = 6;
 
 // ---------------------------------------------------------------- hashing
 constexpr int DEFAULT_HASH_MB = 16;
+constexpr int HASH_MB_BYTES = 1048576;
+// The byte count is kept in 32 bits, so the table stays below 4096 MB.
+constexpr int MAX_HASH_MB = 4095;
+constexpr int HASH_ENTRY_BYTES = 32;
 constexpr int ZOBRIST_NUMBERS = 2880;  // 24 rows of 120
 constexpr int BOUND_EXACT = 0;
 constexpr int BOUND_LOWER = 1;
@@ -128,6 +132,8 @@ constexpr int ASPIRATION_HALF = 37;
 constexpr int RESEARCH_WINDOW = 200;
 constexpr int RESIGN_SCORE = -50000;
 constexpr int SUDDEN_DEATH_MOVES = 30;
+constexpr const char* SETTINGS_FILE_NAME = "belvane.ini";
+constexpr const char* LOG_FILE_NAME = "belvane.log";
 
 // ---------------------------------------------------------------- library
 constexpr int LIBRARY_LINE_CHARS = 91;
@@ -137,6 +143,18 @@ constexpr int LIBRARY_MAX_CANDIDATES = 47;
 constexpr int BOOK_MAX_PLIES = 25;
 constexpr int BOOK_WORD_SIZE = 200;
 constexpr int BOOK_TAG_SIZE = 480;
+constexpr const char* LIBRARY_WHITE_FILE = "bwhite";
+constexpr const char* LIBRARY_BLACK_FILE = "bblack";
+constexpr const char* BOOK_TMP_FILE = "belvane.tmp";
+constexpr int LIBRARY_MOVE_CHARS = 4;  // from- and to-square names back to back
+constexpr uint32_t BOOK_RANDOM_MULTIPLIER = 1103515245u;
+constexpr uint32_t BOOK_RANDOM_INCREMENT = 12345u;
+constexpr uint32_t BOOK_RANDOM_MASK = 0x7FFFu;  // 15-bit draws
+// The builder's result of the game being replayed; none before the first result letter.
+constexpr int BOOK_RESULT_WHITE = 1;
+constexpr int BOOK_RESULT_BLACK = -1;
+constexpr int BOOK_RESULT_DRAW = 0;
+constexpr int BOOK_RESULT_NONE = 2;
 
 // ---------------------------------------------------------------- test modes
 constexpr int TEST_LINE_SIZE = 1000;  // 999 characters and the zero
