@@ -6,6 +6,7 @@
 
 #include "book/book_random.h"
 #include "driver/driver_globals.h"
+#include "driver/game_move_string.h"
 #include "driver/output.h"
 #include "position/geometry.h"
 #include "position/globals.h"
@@ -96,14 +97,6 @@ int Castling_marker(const Table& pos, const Move& move) {
   return 0;
 }
 
-void Append_library_move_text(int from, int to) {
-  const size_t used = std::strlen(game_move_string);
-  if (used + LIBRARY_MOVE_CHARS >= sizeof game_move_string) return;
-  std::memcpy(game_move_string + used, square_names[from], 2);
-  std::memcpy(game_move_string + used + 2, square_names[to], 2);
-  game_move_string[used + LIBRARY_MOVE_CHARS] = '\0';
-}
-
 }  // namespace
 
 int Load_opening_library() {
@@ -133,7 +126,7 @@ int Load_opening_library() {
 }
 
 int Count_library_candidate(int last, int from, int to) {
-  for (int i = 0; i <= last; ++i) {
+  for (int i = 0; i <= last && i < LIBRARY_MAX_CANDIDATES; ++i) {
     if (library_candidates[i].posFrom == from && library_candidates[i].posTo == to) {
       ++library_candidate_counts[i];
       return 0;
@@ -226,6 +219,6 @@ int Play_library_move(Table& pos) {
   make_moves_game += 1;
   if (make_moves_game == all_moves_game) make_moves_game = 0;
 
-  Append_library_move_text(move.posFrom, move.posTo);
+  Append_game_move(move.posFrom, move.posTo);
   return 1;
 }

@@ -197,3 +197,17 @@ constexpr int COMPRESSED_DISTANCES = 24;
 constexpr uint32_t COMPRESSED_FORMAT_TAG = 0x004001F5;
 constexpr uint32_t DECODER_MAGIC = 0x79A3F29D;
 constexpr uint32_t TB_NO_INDEX = 0xFFFFFFFFu;  // an index function's answer for an impossible position
+// Compressed table files.
+constexpr int COMPRESSED_FIXED_HEADER = 80;  // signature and fixed fields before the block checks
+constexpr int COMPRESSED_SIGNATURE_BYTES = 64;
+constexpr int COMPRESSED_SIGNATURE_TEXT = 58;  // printable text before CR, LF and four zeros
+constexpr int COMPRESSED_MAX_BLOCK_BITS = 16;
+constexpr int TB_FILE_SYMBOLS = 1024;
+constexpr int TB_FILE_TABLE_BITS = 13;
+constexpr int TB_SMALL_SYMBOLS = 64;  // each of the two codes of the code-length stream
+constexpr int TB_SMALL_TABLE_BITS = 8;
+constexpr int TB_DIRECT_LENGTHS_MAX = 128;  // symbol counts up to this use the direct form
+constexpr int TB_MAX_CODE_LENGTH = 31;
+constexpr int TB_DECODE_TABLE_ENTRIES = (1 << TB_FILE_TABLE_BITS) + 2 * TB_FILE_SYMBOLS;
+constexpr int TB_INPUT_PADDING = 8;  // zeroed bytes after a block's stored bytes
+constexpr int TB_DECODER_ALLOC_FAILED = 210693;

@@ -5,9 +5,6 @@
 #include "position/geometry.h"
 #include "position/movegen_steps.h"
 
-Move_list* cur_move_list = nullptr;
-int gen_from = 0;
-
 void Table::Add_move(int to) { Append_move(cur_move_list, gen_from, to, 0); }
 
 void Table::Gen_rook_lines() { Slide_walk<Walk::all>(*this, cur_move_list, gen_from, ROOK_DIRECTIONS); }

@@ -32,9 +32,7 @@ class Protocol : public testing::Test {
     bool found = false;
     std::vector<std::string> lines = engine_->Read_until(FEATURE_NAME, &found);
     EXPECT_TRUE(found) << engine_->All_output() << engine_->Error_output();
-    std::string line;
-    EXPECT_TRUE(engine_->Read_line(&line));
-    EXPECT_EQ(line, FEATURE_DONE);
+    EXPECT_EQ(engine_->Read_lines(1), std::vector<std::string>{FEATURE_DONE});
     return lines;
   }
 
@@ -76,11 +74,7 @@ TEST_F(Protocol, CommandsAreCaseBlind) {
   }
   EXPECT_EQ(Lines_before_protover(), std::vector<std::string>{});
   engine_->Send("PROTOVER 2");
-  std::string line;
-  ASSERT_TRUE(engine_->Read_line(&line));
-  EXPECT_EQ(line, FEATURE_NAME);
-  ASSERT_TRUE(engine_->Read_line(&line));
-  EXPECT_EQ(line, FEATURE_DONE);
+  EXPECT_EQ(engine_->Read_lines(2), (std::vector<std::string>{FEATURE_NAME, FEATURE_DONE}));
   engine_->Send("QuIt");
   Expect_quiet_exit();
 }
@@ -117,13 +111,8 @@ TEST_F(Protocol, ArgumentThatIsNoNumberIsReadAsTheNextCommand) {
   Begin("check: on\n");
   engine_->Send("time abc");
   engine_->Send("level protover 2");
-  std::string line;
-  ASSERT_TRUE(engine_->Read_line(&line));
-  EXPECT_EQ(line, "Error (unknown command): abc");
-  ASSERT_TRUE(engine_->Read_line(&line));
-  EXPECT_EQ(line, FEATURE_NAME);
-  ASSERT_TRUE(engine_->Read_line(&line));
-  EXPECT_EQ(line, FEATURE_DONE);
+  EXPECT_EQ(engine_->Read_lines(3),
+            (std::vector<std::string>{"Error (unknown command): abc", FEATURE_NAME, FEATURE_DONE}));
   engine_->Send("sd quit");
   Expect_quiet_exit();
 }
@@ -160,12 +149,8 @@ TEST_F(Protocol, OverlongWordIsCutAndNeverSpillsIntoTheNext) {
   engine_->Send("level " + std::string(3000, '4') + " " + std::string(3000, '5') + " " +
                 std::string(3000, '6'));
   engine_->Send("protover " + std::string(100000, '2'));
-  std::string line;
-  ASSERT_TRUE(engine_->Read_line(&line));
-  EXPECT_EQ(line, FEATURE_NAME);
   engine_->Send("quit");
-  ASSERT_TRUE(engine_->Read_line(&line));
-  EXPECT_EQ(line, FEATURE_DONE);
+  EXPECT_EQ(engine_->Read_lines(2), (std::vector<std::string>{FEATURE_NAME, FEATURE_DONE}));
   Expect_quiet_exit();
 }
 
@@ -218,9 +203,7 @@ TEST_F(Protocol, LogMirrorsStandardOutput) {
 TEST_F(Protocol, DiagnosticLinesGoToTheLogOnly) {
   Begin("check: on\nadd_info_in_log: on\n");
   for (const char* command : {"bogus", "st 5", "time 1234", "otim 999", "sd quit"}) engine_->Send(command);
-  std::string line;
-  ASSERT_TRUE(engine_->Read_line(&line));
-  EXPECT_EQ(line, "Error (unknown command): bogus");
+  EXPECT_EQ(engine_->Read_lines(1), std::vector<std::string>{"Error (unknown command): bogus"});
   Expect_quiet_exit();
 
   std::vector<std::string> expected = {"--------------------------"};

@@ -69,15 +69,9 @@ TEST_P(Start_up, TranscriptFilesAndCheck) {
   // The check switch shows in the answer to a word that is no command.
   engine.Send("nonsense");
   engine.Send("protover 2");
-  std::string line;
-  ASSERT_TRUE(engine.Read_line(&line));
-  if (c.check) {
-    EXPECT_EQ(line, "Error (unknown command): nonsense");
-    ASSERT_TRUE(engine.Read_line(&line));
-  }
-  EXPECT_EQ(line, "feature myname=\"Belvane 3.0\"");
-  ASSERT_TRUE(engine.Read_line(&line));
-  EXPECT_EQ(line, "feature done=1");
+  std::vector<std::string> answer = {"feature myname=\"Belvane 3.0\"", "feature done=1"};
+  if (c.check) answer.insert(answer.begin(), "Error (unknown command): nonsense");
+  EXPECT_EQ(engine.Read_lines(static_cast<int>(answer.size())), answer);
 
   engine.Send("quit");
   EXPECT_EQ(engine.Wait_exit(), 0);

@@ -163,6 +163,16 @@ bool Engine_process::Read_line(std::string* line, int timeout_ms) {
   }
 }
 
+std::vector<std::string> Engine_process::Read_lines(int count, int timeout_ms) {
+  std::vector<std::string> lines;
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  std::string line;
+  while (static_cast<int>(lines.size()) < count && Read_line(&line, Milliseconds_left(deadline))) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 std::vector<std::string> Engine_process::Read_until(const std::string& marker, bool* found,
                                                     int timeout_ms) {
   std::vector<std::string> lines;
@@ -200,8 +210,7 @@ std::vector<std::string> Engine_process::Read_start_up(bool* complete, int timeo
   bool found = false;
   std::vector<std::string> lines;
   if (Send("protover 2")) lines = Read_until("feature myname=\"Belvane 3.0\"", &found, timeout_ms);
-  std::string done;
-  bool ok = found && Read_line(&done, timeout_ms) && done == "feature done=1";
+  bool ok = found && Read_lines(1, timeout_ms) == std::vector<std::string>{"feature done=1"};
   if (complete != nullptr) *complete = ok;
   return lines;
 }

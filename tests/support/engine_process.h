@@ -30,6 +30,8 @@ class Engine_process {
   // The next whole line of standard output (without its line end); false when
   // none arrived within the timeout or the output has ended.
   bool Read_line(std::string* line, int timeout_ms = DEFAULT_TIMEOUT_MS);
+  // The next count lines, fewer when the timeout passes or the output ends first.
+  std::vector<std::string> Read_lines(int count, int timeout_ms = DEFAULT_TIMEOUT_MS);
   // Lines up to, not including, the first one equal to the marker, which is
   // consumed. *found tells whether the marker arrived within the timeout.
   std::vector<std::string> Read_until(const std::string& marker, bool* found = nullptr,
