@@ -49,6 +49,7 @@ int Table::Quiesce(Table& pos, int alpha, int beta) {
   while (list.count > 0) {
     const Move m = Pick_next_move(&list);
     pos.Make_move_with_undo(m.posFrom, m.posTo, m.posInfo, &undo);
+    Prefetch_node_entries(pos);
     if (pos.In_check(pos.side_to_move)) {
       pos.Unmake_move(&undo);
       continue;

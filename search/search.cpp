@@ -142,6 +142,7 @@ int Table::Search(Table& pos, int depth, int alpha, int beta) {
   while (list.count > 0) {
     const Move m = Pick_next_move(&list);
     pos.Make_move_with_undo(m.posFrom, m.posTo, m.posInfo, &undo);
+    Prefetch_node_entries(pos);
     if (Leaves_king_attacked(pos, m, undo, in_check)) {
       pos.Unmake_move(&undo);
       continue;
