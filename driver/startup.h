@@ -11,6 +11,7 @@ void Shut_down();
 void Build_start_up_tables();
 void Set_up_signals();
 void Print_banner();
+void Register_tablebases();
 void Report_tablebases();
 void Set_up_hash_tables();
 void Set_up_game();

@@ -16,9 +16,11 @@ namespace {
 
 const std::string MESSAGE = "Can not open Belvane.ini file!";
 
-// What start-up prints after the settings message, for a given tablebase path.
-std::vector<std::string> Banner_and_tablebases(const std::string& tb_path) {
-  return {"Belvane version 3.0", "", "FileEGTB = " + tb_path, "I have not found Endgame Table Basec"};
+// What start-up prints after the settings message, for a given tablebase path
+// and hash size, in a directory without library files.
+std::vector<std::string> Banner_and_tablebases(const std::string& tb_path, int hash_mb = 16) {
+  return {"Belvane version 3.0", "", "FileEGTB = " + tb_path, "I have not found Endgame Table Basec",
+          "Hashsize " + std::to_string(hash_mb * 1048576) + " bytes", "Can not open library bwhite"};
 }
 
 struct Start_up_case {
@@ -28,6 +30,7 @@ struct Start_up_case {
   bool log_written;
   std::string tb_path;
   bool check;  // unrecognised words are answered
+  int hash_mb = 16;
 };
 
 void PrintTo(const Start_up_case& c, std::ostream* out) { *out << c.name; }
@@ -35,9 +38,9 @@ void PrintTo(const Start_up_case& c, std::ostream* out) { *out << c.name; }
 const Start_up_case START_UP_CASES[] = {
     {"no_file", std::nullopt, true, true, "", false},
     {"empty_file", std::string(""), true, true, "", false},
-    {"hash_64", std::string("hash: 64\n"), false, true, "", false},
-    {"hash_capitals_hex", std::string("HASH: 0x40\n"), false, true, "", false},
-    {"hash_octal", std::string("hash: 0100"), false, true, "", false},
+    {"hash_64", std::string("hash: 64\n"), false, true, "", false, 64},
+    {"hash_capitals_hex", std::string("HASH: 0x40\n"), false, true, "", false, 64},
+    {"hash_octal", std::string("hash: 0100"), false, true, "", false, 64},
     {"only_unknown_keys", std::string("save_in_log: on\nhash 16\nhash:16\n"), true, true, "", false},
     {"log_off", std::string("log: off\n"), false, false, "", false},
     {"tb_path", std::string("TbPath: /data/tb;/more/tb\n"), false, true, "/data/tb;/more/tb", false},
@@ -63,7 +66,7 @@ TEST_P(Start_up, TranscriptFilesAndCheck) {
 
   std::vector<std::string> expected;
   if (c.message) expected.push_back(MESSAGE);
-  for (const std::string& line : Banner_and_tablebases(c.tb_path)) expected.push_back(line);
+  for (const std::string& line : Banner_and_tablebases(c.tb_path, c.hash_mb)) expected.push_back(line);
   EXPECT_EQ(lines, expected);
 
   // The check switch shows in the answer to a word that is no command.
