@@ -5,7 +5,11 @@
 
 #include "driver/driver_globals.h"
 #include "driver/output.h"
+#include "driver/play_commands.h"
 #include "driver/word_input.h"
+#include "position/hash.h"
+#include "position/history.h"
+#include "search/ordering.h"
 
 namespace {
 
@@ -81,6 +85,8 @@ void Command_level() {
 }  // namespace
 
 void New_game() {
+  Clear_hash();
+  game_table.Set_start_position();
   fifty_move_count = 0;
   force_mode = 0;
   ST_MODE = 0;
@@ -90,8 +96,12 @@ void New_game() {
   depth_limit = DEFAULT_DEPTH_LIMIT;
   hint_ready = 0;
   game_ply = 0;
+  Clear_game_history();
+  Push_game_history(game_table.side_to_move, game_table.Array);
+  Clear_ordering_tables();
   out_of_library = 0;
   game_move_string[0] = '\0';
+  Clear_hash();
 }
 
 const Command command_table[] = {
@@ -101,17 +111,26 @@ const Command command_table[] = {
     {"done", Do_nothing},
     {"myname", Do_nothing},
     {"new", Command_new},
+    {"perfttest", Command_perfttest},
+    {"edit", Command_edit},
     {"hard", Do_nothing},
     {"protover", Command_protover},
     {"sd", Command_sd},
     {"easy", Do_nothing},
     {"st", Command_st},
+    {"hint", Command_hint},
+    {"table", Command_table},
     {"force", Command_force},
+    {"perft", Command_perft},
+    {"analyze", Command_analyze},
     {"time", Command_time},
     {"otim", Command_otim},
     {"result", Command_result},
+    {"createbook", Command_createbook},
     {"level", Command_level},
+    {"all_moves", Command_all_moves},
     {"strong", Command_strong},
+    {"go", Command_go},
 };
 const int command_count = static_cast<int>(sizeof(command_table) / sizeof(command_table[0]));
 
