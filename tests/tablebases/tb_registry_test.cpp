@@ -11,6 +11,7 @@
 #include "tablebases/tb_files.h"
 #include "tablebases/tb_probe.h"
 #include "tablebases/tb_tree.h"
+#include "tests/support/tb_encoder.h"
 
 namespace {
 
@@ -118,6 +119,41 @@ TEST(TbRegistry, LengthMismatchIsFatal) {
         ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(Read_file(out), "*** " + dir + "/kpk.nbw corrupted\n");
   }
+}
+
+// Runs the registration in a child process and returns what it printed.
+std::string Fatal_registration_output(const std::string& dir) {
+  std::string out = dir + "/out.txt";
+  EXPECT_EXIT(
+      {
+        if (std::freopen(out.c_str(), "w", stdout) == nullptr) std::exit(3);
+        Tb_init(dir.c_str());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "");
+  return Read_file(out);
+}
+
+TEST(TbRegistry, CompressedFormsInTheirOrder) {
+  std::string dir = Make_temp_dir();
+  ASSERT_TRUE(Tb_write_bytes(dir + "/knk.nbw.emd", Tb_encode(Tb_bytes(26282, 0))));
+  ASSERT_TRUE(Tb_write_bytes(dir + "/knknbw.emd", Tb_bytes(10, 'x')));  // never opened
+  ASSERT_TRUE(Tb_write_bytes(dir + "/knknbb.emd", Tb_encode(Tb_bytes(28644, 0))));
+  EXPECT_EQ(Tb_init(dir.c_str()), 3);
+  EXPECT_EQ(std::string(tb_descriptors[2].path[0]), dir + "/knk.nbw.emd");
+  EXPECT_EQ(std::string(tb_descriptors[2].path[1]), dir + "/knknbb.emd");
+  EXPECT_NE(tb_descriptors[2].info[0], nullptr);
+}
+
+TEST(TbRegistry, CompressedLengthAndBlockSizeAreChecked) {
+  std::string dir = Make_temp_dir();
+  ASSERT_TRUE(Tb_write_bytes(dir + "/knk.nbw.emd", Tb_encode(Tb_bytes(26281, 0))));
+  EXPECT_EQ(Fatal_registration_output(dir), "*** " + dir + "/knk.nbw.emd corrupted\n");
+  dir = Make_temp_dir();
+  Tb_encoder_options small_blocks;
+  small_blocks.block_bits = 12;
+  ASSERT_TRUE(Tb_write_bytes(dir + "/knk.nbw.emd", Tb_encode(Tb_bytes(26282, 0), small_blocks)));
+  EXPECT_EQ(Fatal_registration_output(dir), "*** " + dir + "/knk.nbw.emd: Unsupported block size 4096\n");
 }
 
 TEST(TbRegistry, BrokenCompressedFileIsFatal) {

@@ -10,6 +10,7 @@
 #include "tablebases/tb_callbacks.h"
 #include "tablebases/tb_files.h"
 #include "tablebases/tb_probe.h"
+#include "tests/support/tb_encoder.h"
 #include "tests/support/tb_solver.h"
 
 namespace {
@@ -61,10 +62,12 @@ struct Material {
   Tb_index_fn index_b;
 };
 
-// Writes the solver's values as the two raw files of a table, entry numbers from the
+enum class Form { raw, compressed, compressed_short };
+
+// Writes the solver's values as the two files of a table, entry numbers from the
 // engine's own index functions (side A White, side A to move in ".nbw").
-void Write_raw_table(const std::string& dir, const Tb_solver& solver, const Material& m, uint32_t size_a,
-                     uint32_t size_b) {
+void Write_table(const std::string& dir, const Tb_solver& solver, const Material& m, uint32_t size_a,
+                 uint32_t size_b, Form form) {
   std::vector<signed char> files[2] = {std::vector<signed char>(size_a, 0), std::vector<signed char>(size_b, 0)};
   struct Context {
     const Material* m;
@@ -90,12 +93,17 @@ void Write_raw_table(const std::string& dir, const Tb_solver& solver, const Mate
       },
       &context);
   const char* endings[2] = {".nbw", ".nbb"};
+  const char* short_endings[2] = {"nbw.emd", "nbb.emd"};
   for (int side = 0; side < 2; ++side) {
-    std::string path = dir + "/" + m.name + endings[side];
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(files[side].data(), 1, files[side].size(), f);
-    std::fclose(f);
+    Tb_bytes bytes(files[side].begin(), files[side].end());
+    std::string path = dir + "/" + m.name;
+    if (form == Form::raw) {
+      path += endings[side];
+    } else {
+      path += form == Form::compressed ? std::string(endings[side]) + ".emd" : short_endings[side];
+      bytes = Tb_encode(bytes);
+    }
+    ASSERT_TRUE(Tb_write_bytes(path, bytes)) << path;
   }
 }
 
@@ -108,9 +116,10 @@ class TbSolver : public ::testing::Test {
     pawn_ = new Tb_solver(Solver_man::pawn, queen_, rook_);
     char name[] = "/tmp/belvane_solved_XXXXXX";
     dir_ = mkdtemp(name);
-    Write_raw_table(dir_, *queen_, kqk, 25629, 28644);
-    Write_raw_table(dir_, *rook_, krk, 27030, 28644);
-    Write_raw_table(dir_, *pawn_, kpk, 81664, 84012);
+    // One material per file form, so that every read path meets solved values.
+    Write_table(dir_, *queen_, kqk, 25629, 28644, Form::raw);
+    Write_table(dir_, *rook_, krk, 27030, 28644, Form::compressed);
+    Write_table(dir_, *pawn_, kpk, 81664, 84012, Form::compressed_short);
     max_tb_men = Tb_init(dir_.c_str());
     static std::vector<unsigned char> cache(TB_CACHE_BYTES / 8);
     Tb_cache_init(cache.data(), static_cast<int>(cache.size()));
@@ -159,7 +168,12 @@ TEST_F(TbSolver, SolverKnowsTheLongestMates) {
   EXPECT_EQ(rook_->Longest_mate(), 16);
 }
 
-TEST_F(TbSolver, EngineRegistersTheSolvedTables) { EXPECT_EQ(max_tb_men, 3); }
+TEST_F(TbSolver, EngineRegistersTheSolvedTables) {
+  EXPECT_EQ(max_tb_men, 3);
+  EXPECT_EQ(std::string(tb_descriptors[5].path[0]), dir_ + "/kqk.nbw");
+  EXPECT_EQ(std::string(tb_descriptors[4].path[1]), dir_ + "/krk.nbb.emd");
+  EXPECT_EQ(std::string(tb_descriptors[1].path[0]), dir_ + "/kpknbw.emd");
+}
 
 TEST_F(TbSolver, ProbesAgreeWithTheSolverForBothColoursAndSides) {
   Check_probes(*queen_, kqk);
