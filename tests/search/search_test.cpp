@@ -9,7 +9,7 @@
 #include "position/history.h"
 #include "search/ordering.h"
 #include "search/search_globals.h"
-#include "tests/search/search_env.h"
+#include "tests/support/search_env.h"
 #include "tests/support/fen.h"
 
 namespace {
