@@ -42,7 +42,8 @@ int Attacked_by(const int* board, int sq, const Attacker_colour& colour, uint64_
   if ((board[sq + colour.pawn_square_a] | board[sq + colour.pawn_square_b]) & colour.pawn_or_king)
     return 1;
   if (knight_mask[sq] & knights) return 1;
-  if (Holds_king(board, king_sq, colour.king_code) && (king_mask[sq] & square_mask[king_sq]))
+  if (king_sq >= 0 && king_sq < BOARD_SQUARES && (king_mask[sq] & square_mask[king_sq]) &&
+      board[king_sq] == colour.king_code)
     return 1;
   while (rook_lines) {
     const int p = square_of_bit[Lowest_bit_index(rook_lines)];

@@ -124,6 +124,7 @@ int Tb_init(const char* path_list) {
   Tb_init_enumerations();
   Tb_build_tree();
   Release_registrations();
+  Tb_clear_tree();
   Tb_fill_catalogue();
 
   int largest_id = 0;

@@ -48,7 +48,18 @@ int32_t* Leaf_slot(const int counts[10]) {
   return &node->leaves[last];
 }
 
+void Clear_leaves(Tb_tree_node* node) {
+  for (int c = 0; c <= node->max; ++c) {
+    if (node->children != nullptr) Clear_leaves(node->children[c]);
+    else node->leaves[c] = 0;
+  }
+}
+
 }  // namespace
+
+void Tb_clear_tree() {
+  if (tb_tree_built) Clear_leaves(&tb_tree_root);
+}
 
 void* Tb_alloc(size_t bytes) {
   void* block = std::malloc(bytes == 0 ? 1 : bytes);

@@ -10,6 +10,8 @@
 void* Tb_alloc(size_t bytes);
 
 void Tb_build_tree();
+// Forgets every registered table, so that a new registration starts from an empty tree.
+void Tb_clear_tree();
 bool Tb_set_tree_leaf(int value, const int counts[10]);
 int Tb_lookup_counts(const int counts[10]);
 // Fills the five counters of one side from a name part; returns the position of the
