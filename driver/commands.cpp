@@ -6,12 +6,19 @@
 #include "driver/driver_globals.h"
 #include "driver/output.h"
 #include "driver/word_input.h"
+#include "position/hash.h"
+#include "position/history.h"
+#include "search/ordering.h"
 
 namespace {
 
 void Do_nothing() {}
 
 void Command_force() { force_mode = 1; }
+
+void Command_white() { game_table.side_to_move = WHITE; }
+
+void Command_black() { game_table.side_to_move = BLACK; }
 
 void Command_sd() { Read_int_argument(&depth_limit); }
 
@@ -81,6 +88,8 @@ void Command_level() {
 }  // namespace
 
 void New_game() {
+  Clear_hash();
+  game_table.Set_start_position();
   fifty_move_count = 0;
   force_mode = 0;
   ST_MODE = 0;
@@ -90,8 +99,12 @@ void New_game() {
   depth_limit = DEFAULT_DEPTH_LIMIT;
   hint_ready = 0;
   game_ply = 0;
+  Clear_game_history();
+  Push_game_history(game_table.side_to_move, game_table.Array);
+  Clear_ordering_tables();
   out_of_library = 0;
   game_move_string[0] = '\0';
+  Clear_hash();
 }
 
 const Command command_table[] = {
@@ -112,6 +125,8 @@ const Command command_table[] = {
     {"result", Command_result},
     {"level", Command_level},
     {"strong", Command_strong},
+    {"white", Command_white},
+    {"black", Command_black},
 };
 const int command_count = static_cast<int>(sizeof(command_table) / sizeof(command_table[0]));
 
