@@ -26,10 +26,6 @@ extern uint32_t hash_entries;
 extern int hash_size_mb;
 extern uint32_t hash_size_bytes;
 
-// Row of zobrist_lock and zobrist_index for a man's code: each of the twelve men
-// has its own kind bit, white pawn 0x01 up to black king 0x800. Not for EMPTY or OFF_BOARD.
-inline int Zobrist_row(int code) { return __builtin_ctz(static_cast<unsigned>(code) & 0xFFFu); }
-
 uint32_t Rand_key();
 // Bytes of the table that a "hash:" setting in MB asks for: 1 MB for a setting
 // below 1, and never more than MAX_HASH_MB.

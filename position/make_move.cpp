@@ -69,7 +69,10 @@ void Play(Table& t, int from, int to, int info, Undo_record* record) {
   if (victim != EMPTY) {
     t.was_capture = 1;
     --t.Kol_figur;
+    // A king is only ever taken in set-up positions; its keys go with it so that
+    // they stay equal to the keys from scratch, which count no king off its square.
     if (Has_piece_set(victim)) Lift(t, victim, to);
+    else if (Is_king(victim)) Toggle_keys(t, victim, to);
     Close_corner(t, to);
     if (undo) {
       record->type = MOVE_CAPTURE;

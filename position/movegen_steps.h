@@ -15,6 +15,13 @@ inline void Append_move(Move_list* list, int from, int to, int info) {
   slot.posInfo = info;
 }
 
+// The king's square when that king stands on it; 0 (a border square) for a
+// set-up position that lacks it.
+inline int King_square(const Table& t, bool black) {
+  const int sq = black ? t.xybK : t.xywK;
+  return sq >= 0 && sq < BOARD_SQUARES && t.Array[sq] == (black ? BLACK_KING : WHITE_KING) ? sq : 0;
+}
+
 constexpr int ROOK_DIRECTIONS[4] = {1, -1, 10, -10};
 constexpr int BISHOP_DIRECTIONS[4] = {9, -9, 11, -11};
 
@@ -25,7 +32,7 @@ template <Walk kind>
 inline void Slide_walk(const Table& t, Move_list* list, int from, const int (&directions)[4]) {
   const bool white = w_figure(t.Array[from]) != 0;
   const int enemy_bit = white ? BLACK_BIT : WHITE_BIT;
-  const int* near = reach_table[white ? t.xywK : t.xybK];
+  const int* near = reach_table[King_square(t, !white)];
   for (int d : directions) {
     int s = from + d;
     while (t.Array[s] == EMPTY) {
@@ -71,7 +78,7 @@ inline void Pawn_steps(const Table& t, Move_list* list, int from) {
   constexpr int second_capture = black ? 11 : -11;
   constexpr int enemy_bit = black ? WHITE_BIT : BLACK_BIT;
   const int* a = t.Array;
-  const int* near = reach_table[black ? t.xybK : t.xywK];
+  const int* near = reach_table[King_square(t, black)];
   auto passes = [near](int to) { return kind != Pawn_moves::evasions || near[to] != 0; };
 
   if (kind != Pawn_moves::captures) {
@@ -110,9 +117,3 @@ inline void For_each_man(uint64_t set, Visit visit) {
 inline uint64_t White_men(const Table& t) { return t.WKnight | t.WRook | t.WBishop | t.WQuins | t.WPawns; }
 inline uint64_t Black_men(const Table& t) { return t.BKnight | t.BRook | t.BBishop | t.BQuins | t.BPawns; }
 
-// The king's square when that king stands on it; 0 (a border square) for a
-// set-up position that lacks it.
-inline int King_square(const Table& t, bool black) {
-  const int sq = black ? t.xybK : t.xywK;
-  return t.Array[sq] == (black ? BLACK_KING : WHITE_KING) ? sq : 0;
-}

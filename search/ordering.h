@@ -3,6 +3,8 @@
 // Table::Order_moves and Table::Order_moves_hash.
 #pragma once
 
+#include "position/hash.h"
+#include "position/pawn_hash.h"
 #include "position/table.h"
 
 // At start-up, on "new", and before every machine move and EPD position.
@@ -23,3 +25,29 @@ void Apply_pv_key(Move_list* list);
 // Takes the lowest-keyed move (the earliest slot among equals) out of the list,
 // filling its slot with the last one.
 Move Pick_next_move(Move_list* list);
+
+// Asks the memory system for the two cache entries a node will read, so that
+// the misses overlap the work done before the reads.
+inline void Prefetch_node_entries(const Table& pos) {
+  __builtin_prefetch(&hash_table[pos.hash_index % hash_entries]);
+  __builtin_prefetch(&pawn_table[pos.pawn_key % pawn_entries]);
+}
+
+// The bound rule of a usable entry: 1 when its score settles the node, else 0
+// after narrowing the window by it. An unknown bound leaves everything as it was.
+inline int Entry_settles_node(const Hash_entry& entry, int* alpha, int* beta) {
+  switch (entry.bound) {
+    case BOUND_EXACT:
+      return 1;
+    case BOUND_LOWER:
+      if (entry.score >= *beta) return 1;
+      if (entry.score > *alpha) *alpha = entry.score;
+      return 0;
+    case BOUND_UPPER:
+      if (entry.score <= *alpha) return 1;
+      if (entry.score < *beta) *beta = entry.score;
+      return 0;
+    default:
+      return 0;
+  }
+}

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <new>
+#include <cstdlib>
 
 #include "tablebases/tb_decoder.h"
 #include "tablebases/tb_files.h"
@@ -55,7 +55,7 @@ void Lru_push_head(uint32_t i) {
 void Chain_unlink(Tb_cache_entry** head, uint32_t i) {
   Tb_cache_entry& e = Entry(i);
   if (e.chain_prev != TB_NO_ENTRY) Entry(e.chain_prev).chain_next = e.chain_next;
-  else if (head) *head = e.chain_next == TB_NO_ENTRY ? nullptr : &Entry(e.chain_next);
+  else if (head && *head == &e) *head = e.chain_next == TB_NO_ENTRY ? nullptr : &Entry(e.chain_next);
   if (e.chain_next != TB_NO_ENTRY) Entry(e.chain_next).chain_prev = e.chain_prev;
   e.chain_next = e.chain_prev = TB_NO_ENTRY;
 }
@@ -117,9 +117,11 @@ bool Load_block(Tb_descriptor& t, int side, uint32_t i, uint32_t start) {
 
 }  // namespace
 
-Tb_cache_entry** Tb_new_buckets() { return new (std::nothrow) Tb_cache_entry*[TB_CHAINS](); }
+Tb_cache_entry** Tb_new_buckets() {
+  return static_cast<Tb_cache_entry**>(std::calloc(TB_CHAINS, sizeof(Tb_cache_entry*)));
+}
 
-void Tb_free_buckets(Tb_cache_entry** buckets) { delete[] buckets; }
+void Tb_free_buckets(Tb_cache_entry** buckets) { std::free(buckets); }
 
 FILE* Tb_open_regular_file(const char* path) {
   if (!path) return nullptr;

@@ -33,7 +33,7 @@ extern uint32_t tb_lru_head;   // most recently used
 extern uint32_t tb_lru_tail;   // evicted first
 extern uint32_t tb_free_list;
 
-// A zero-filled block of TB_CHAINS chain heads for a registered table side; null
-// when memory is short.
+// A zero-filled block of TB_CHAINS chain heads for a registered table side (from
+// calloc, so free() releases it too); null when memory is short.
 Tb_cache_entry** Tb_new_buckets();
 void Tb_free_buckets(Tb_cache_entry** buckets);

@@ -19,6 +19,16 @@ class Hash : public testing::Test {
 
 int Sq(const char* name) { return Square_from_name(name); }
 
+// Rows of the Zobrist sets in piece order: white pawn to king, then black.
+int Row_of(int code) {
+  const int codes[12] = {WHITE_PAWN, WHITE_KNIGHT, WHITE_BISHOP, WHITE_ROOK,
+                         WHITE_QUEEN, WHITE_KING, BLACK_PAWN, BLACK_KNIGHT,
+                         BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN, BLACK_KING};
+  for (int row = 0; row < 12; ++row)
+    if (codes[row] == code) return row;
+  return -1;
+}
+
 std::string Init_hash_output(int setting_mb) {
   const int saved = ini_hash_mb;
   ini_hash_mb = setting_mb;
@@ -126,13 +136,6 @@ TEST_F(Hash, ZobristNumbersAreDistinctWithTopBitsClear) {
   for (int i = 0; i < 10000; ++i) ASSERT_EQ(Rand_key() & 0xC0000000u, 0u);
 }
 
-TEST_F(Hash, ZobristRowsFollowThePieceCodes) {
-  const int codes[12] = {WHITE_PAWN, WHITE_KNIGHT, WHITE_BISHOP, WHITE_ROOK,
-                         WHITE_QUEEN, WHITE_KING, BLACK_PAWN, BLACK_KNIGHT,
-                         BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN, BLACK_KING};
-  for (int row = 0; row < 12; ++row) EXPECT_EQ(Zobrist_row(codes[row]), row);
-}
-
 TEST_F(Hash, KeysOfBareKingsAndOfOneMan) {
   Table t;
   ASSERT_TRUE(Load_fen(t, "8/8/3k4/8/8/8/8/4K3 w - - 0 1"));
@@ -152,7 +155,7 @@ TEST_F(Hash, KeysOfBareKingsAndOfOneMan) {
   for (int i = 0; i < 10; ++i) {
     Table one;
     ASSERT_TRUE(Load_fen(one, std::string(fens[i]) + " w - - 0 1"));
-    const int row = Zobrist_row(codes[i]);
+    const int row = Row_of(codes[i]);
     EXPECT_EQ(Calc_hash_lock(one) ^ Calc_hash_lock(t), zobrist_lock[row][c4]) << fens[i];
     EXPECT_EQ(Calc_hash_index(one) ^ Calc_hash_index(t), zobrist_index[row][c4]) << fens[i];
   }

@@ -147,10 +147,10 @@ std::vector<Tb_item> Tokenize(const unsigned char* p, size_t n, const Tb_encoder
   return items;
 }
 
-std::vector<uint8_t> File_lengths(const std::vector<Tb_block_spec>& blocks, const Tb_encoder_options& o) {
+std::vector<uint8_t> File_lengths(const std::vector<Tb_block_plan>& blocks, const Tb_encoder_options& o) {
   if (!o.code_lengths.empty()) return o.code_lengths;
   std::vector<uint64_t> freqs(TB_FILE_SYMBOLS, 0);
-  for (const Tb_block_spec& b : blocks) {
+  for (const Tb_block_plan& b : blocks) {
     if (b.stored) continue;
     for (const Tb_item& it : b.items) freqs[it.symbol]++;
   }
@@ -247,7 +247,7 @@ void Tb_write_code_lengths(Tb_bit_writer& w, const std::vector<uint8_t>& lengths
   }
 }
 
-Tb_bytes Tb_write_file(const std::vector<Tb_block_spec>& blocks, uint32_t last_length,
+Tb_bytes Tb_write_file(const std::vector<Tb_block_plan>& blocks, uint32_t last_length,
                        const Tb_encoder_options& o) {
   const int b = o.block_bits;
   const uint32_t block_size = 1u << b;
@@ -294,24 +294,24 @@ Tb_bytes Tb_write_file(const std::vector<Tb_block_spec>& blocks, uint32_t last_l
 Tb_bytes Tb_encode(const Tb_bytes& data, const Tb_encoder_options& o) {
   const size_t block_size = size_t{1} << o.block_bits;
   if (data.empty()) return {};
-  std::vector<Tb_block_spec> blocks;
+  std::vector<Tb_block_plan> blocks;
   for (size_t at = 0; at < data.size(); at += block_size) {
     const size_t n = std::min(block_size, data.size() - at);
-    Tb_block_spec spec;
-    spec.bytes.assign(data.begin() + at, data.begin() + at + n);
-    spec.stored = o.store_all;
-    if (!spec.stored) spec.items = Tokenize(data.data() + at, n, o);
-    blocks.push_back(std::move(spec));
+    Tb_block_plan plan;
+    plan.bytes.assign(data.begin() + at, data.begin() + at + n);
+    plan.stored = o.store_all;
+    if (!plan.stored) plan.items = Tokenize(data.data() + at, n, o);
+    blocks.push_back(std::move(plan));
   }
   const uint32_t last_length = static_cast<uint32_t>(data.size() - (blocks.size() - 1) * block_size);
   // Blocks that do not shrink are stored; that changes the code, so check again.
   for (bool changed = true; changed;) {
     changed = false;
     const Code code = Make_code(File_lengths(blocks, o));
-    for (Tb_block_spec& spec : blocks) {
-      if (!spec.stored && Block_bits(spec.items, code).size() + 1 >= spec.bytes.size() &&
+    for (Tb_block_plan& plan : blocks) {
+      if (!plan.stored && Block_bits(plan.items, code).size() + 1 >= plan.bytes.size() &&
           o.code_lengths.empty()) {
-        spec.stored = true;
+        plan.stored = true;
         changed = true;
       }
     }

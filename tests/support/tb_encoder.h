@@ -27,7 +27,7 @@ Tb_item Tb_literal(unsigned char byte);
 // A match of `length` bytes (1 to 2^18 + 13) at distance number 0 to 23.
 Tb_item Tb_match(int distance_number, uint32_t length);
 
-struct Tb_block_spec {
+struct Tb_block_plan {
   bool stored = false;
   Tb_bytes bytes;              // a stored block's contents
   std::vector<Tb_item> items;  // a compressed block's symbols
@@ -55,7 +55,7 @@ void Tb_write_code_lengths(Tb_bit_writer& w, const std::vector<uint8_t>& lengths
 Tb_bytes Tb_encode(const Tb_bytes& data, const Tb_encoder_options& options = {});
 // A file of given blocks; every block but the last decodes to the block size, the
 // last to last_length. Empty when the blocks cannot be written.
-Tb_bytes Tb_write_file(const std::vector<Tb_block_spec>& blocks, uint32_t last_length,
+Tb_bytes Tb_write_file(const std::vector<Tb_block_plan>& blocks, uint32_t last_length,
                        const Tb_encoder_options& options = {});
 // Recomputes the header check value after a test changed header bytes.
 void Tb_fix_header_checksum(Tb_bytes& file);

@@ -224,9 +224,9 @@ TEST_F(Cache, RawAndCompressedFilesReadTheSame) {
 
 TEST_F(Cache, ABrokenBlockDisablesOnlyItsSide) {
   Use_cache(3);
-  Tb_block_spec good;
+  Tb_block_plan good;
   good.items = {Tb_literal(4), Tb_match(0, BLOCK - 1)};
-  Tb_block_spec bad;
+  Tb_block_plan bad;
   bad.items = {Tb_match(3, 10)};
   Register_compressed(7, 0, Write("knkp.nbw.emd", Tb_write_file({good, bad, good}, 10)));
   Register_compressed(7, 1, Write("knkp.nbb.emd", Tb_write_file({good, good, good}, 10)));

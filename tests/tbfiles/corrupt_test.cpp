@@ -102,9 +102,9 @@ TEST(CorruptFiles, BlockFaultsAreBrokenFiles) {
       {"bit stream ends before the block", short_stream},
   };
   for (const Case& c : cases) {
-    Tb_block_spec good;
+    Tb_block_plan good;
     good.items = {Tb_literal(9), Tb_match(0, BLOCK - 1)};
-    Tb_block_spec bad;
+    Tb_block_plan bad;
     bad.items = c.items;
     Tb_bytes out;
     EXPECT_EQ(Tb_error_kind(Decode_bytes(Tb_write_file({good, bad, good}, BLOCK, o), &out)), TB_ERR_BROKEN)

@@ -94,7 +94,7 @@ std::vector<Tb_item> Random_items(std::mt19937& rng, size_t length, const std::a
 TEST(Decoder, MatchesOfEveryDistanceAndLength) {
   Tb_encoder_options o;
   std::mt19937 rng(11);
-  std::vector<Tb_block_spec> blocks(3);
+  std::vector<Tb_block_plan> blocks(3);
   Tb_bytes expected;
   for (size_t k = 0; k < blocks.size(); k++) {
     const size_t len = k + 1 == blocks.size() ? 3000 : BLOCK;
@@ -110,7 +110,7 @@ TEST(Decoder, MatchesOfEveryDistanceAndLength) {
 
 TEST(Decoder, ShortMatchesRepeatTheBytesBefore) {
   Tb_encoder_options o;
-  Tb_block_spec block;
+  Tb_block_plan block;
   // a, one more a (distance 1), b, then 20 bytes at distance 2 (ab ten times),
   // then 17 bytes at distance 1 (length code 15 with the extra bit 1).
   block.items = {Tb_literal('a'), Tb_match(0, 1), Tb_literal('b'), Tb_match(1, 20), Tb_match(0, 17)};
@@ -127,7 +127,7 @@ TEST(Decoder, ShortMatchesRepeatTheBytesBefore) {
 TEST(Decoder, DecodesInStepsAsWellAsWhole) {
   Tb_encoder_options o;
   std::mt19937 rng(12);
-  Tb_block_spec block;
+  Tb_block_plan block;
   block.items = Random_items(rng, BLOCK, o.distances);
   const Tb_bytes expected = Expand_items(block.items, o.distances);
   Tb_bytes file = Tb_write_file({block, block}, BLOCK, o);
@@ -180,8 +180,8 @@ TEST(Decoder, CodesLongerThanThePrimaryTable) {
 TEST(Decoder, EmptyCodeDecodesZerosWithNoBits) {
   Tb_encoder_options o;
   o.code_lengths.assign(TB_FILE_SYMBOLS, 0);
-  Tb_block_spec zeros;  // no items: a one-byte compressed block
-  Tb_block_spec stored;
+  Tb_block_plan zeros;  // no items: a one-byte compressed block
+  Tb_block_plan stored;
   stored.stored = true;
   stored.bytes = Random_data(BLOCK, 13);
   Tb_bytes out;
