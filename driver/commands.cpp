@@ -5,6 +5,7 @@
 
 #include "driver/driver_globals.h"
 #include "driver/output.h"
+#include "driver/settings.h"
 #include "driver/word_input.h"
 #include "position/hash.h"
 #include "position/history.h"
@@ -26,10 +27,7 @@ void Command_new() { New_game(); }
 
 void Command_strong() {
   int value = 0;
-  if (!Read_int_argument(&value)) return;
-  if (value < 0) value = 0;
-  if (value > STRONG_MAX) value = STRONG_MAX;
-  strong = value;
+  if (Read_int_argument(&value)) strong = Clamp_strong(value);
 }
 
 void Command_protover() {
@@ -107,6 +105,7 @@ void New_game() {
   Clear_hash();
 }
 
+// The first match runs; later commands take their places in this order.
 const Command command_table[] = {
     {"xboard", Do_nothing},
     {"accepted", Do_nothing},
