@@ -6,6 +6,7 @@
 #include "driver/driver_globals.h"
 #include "driver/output.h"
 #include "driver/play_commands.h"
+#include "driver/settings.h"
 #include "driver/word_input.h"
 #include "position/hash.h"
 #include "position/history.h"
@@ -17,16 +18,17 @@ void Do_nothing() {}
 
 void Command_force() { force_mode = 1; }
 
+void Command_white() { game_table.side_to_move = WHITE; }
+
+void Command_black() { game_table.side_to_move = BLACK; }
+
 void Command_sd() { Read_int_argument(&depth_limit); }
 
 void Command_new() { New_game(); }
 
 void Command_strong() {
   int value = 0;
-  if (!Read_int_argument(&value)) return;
-  if (value < 0) value = 0;
-  if (value > STRONG_MAX) value = STRONG_MAX;
-  strong = value;
+  if (Read_int_argument(&value)) strong = Clamp_strong(value);
 }
 
 void Command_protover() {
@@ -104,6 +106,7 @@ void New_game() {
   Clear_hash();
 }
 
+// The first match runs; later commands take their places in this order.
 const Command command_table[] = {
     {"xboard", Do_nothing},
     {"accepted", Do_nothing},
@@ -131,6 +134,8 @@ const Command command_table[] = {
     {"all_moves", Command_all_moves},
     {"strong", Command_strong},
     {"go", Command_go},
+    {"white", Command_white},
+    {"black", Command_black},
 };
 const int command_count = static_cast<int>(sizeof(command_table) / sizeof(command_table[0]));
 

@@ -3,26 +3,19 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
+#include "book/library.h"
 #include "driver/driver_globals.h"
 #include "driver/output.h"
 #include "driver/settings.h"
-#include "book/library.h"
 #include "position/geometry.h"
 #include "position/hash.h"
 #include "position/pawn_hash.h"
 #include "search/evaluate.h"
 #include "search/ordering.h"
-#include "tablebases/tb_files.h"
-#include "tablebases/tb_probe.h"
-
-void Build_start_up_tables() {
-  Init_piece_square_tables();
-  Init_attack_masks();
-  Init_square_relations();
-}
 
 // A front end sends SIGINT on this protocol by default, and a front end that
 // goes away must not kill the engine in the middle of a write.
@@ -36,8 +29,6 @@ void Print_banner() {
   Print_and_log("");
 }
 
-void Register_tablebases() { max_tb_men = Tb_init(TbPath); }
-
 void Report_tablebases() {
   Print_and_log(std::string("FileEGTB = ") + TbPath);
   if (max_tb_men > 0) {
@@ -45,25 +36,12 @@ void Report_tablebases() {
   } else {
     Print_and_log("I have not found Endgame Table Basec");
   }
-  if (max_tb_men > 0) {
-    static unsigned char* cache = static_cast<unsigned char*>(std::malloc(TB_CACHE_BYTES));
-    if (cache != nullptr) Tb_cache_init(cache, TB_CACHE_BYTES);
-  }
 }
 
-void Set_up_hash_tables() {
-  Init_pawn_hash();
-  Init_hash();
-  Clear_hash();
-  Load_opening_library();
-}
-
-void Set_up_game() {
-  game_move_string[0] = '\0';
-  Clear_ordering_tables();
-  game_table.Set_start_position();
-  Stroka[0] = '*';
-  Stroka[1] = '\0';
+void Build_start_up_tables() {
+  Init_piece_square_tables();
+  Init_attack_masks();
+  Init_square_relations();
 }
 
 void Start_up() {
@@ -75,10 +53,16 @@ void Start_up() {
   Load_settings();
   Prepare_log();
   Print_banner();
-  Register_tablebases();
   Report_tablebases();
-  Set_up_hash_tables();
-  Set_up_game();
+  Init_pawn_hash();
+  Init_hash();
+  Clear_hash();
+  Load_opening_library();
+
+  game_move_string[0] = '\0';
+  Clear_ordering_tables();
+  game_table.Set_start_position();
+  std::strcpy(Stroka, "*");
 }
 
 void Shut_down() { Free_hash(); }
