@@ -5,7 +5,6 @@
 #include "driver/commands.h"
 #include "driver/driver_globals.h"
 #include "driver/output.h"
-#include "driver/play_commands.h"
 #include "driver/user_moves.h"
 #include "driver/word_input.h"
 #include "position/globals.h"
@@ -21,7 +20,6 @@ void Answer_unrecognised(const char* word) {
 }  // namespace
 
 void Handle_word(const char* word) {
-  Refill_game_move_list();
   if (Run_command(word)) return;
   if (Play_user_move(word)) return;
   Answer_unrecognised(word);
