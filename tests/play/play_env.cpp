@@ -1,0 +1,248 @@
+#include "tests/play/play_env.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#include "driver/driver_globals.h"
+#include "position/geometry.h"
+#include "position/globals.h"
+#include "position/hash.h"
+#include "position/pawn_hash.h"
+#include "tests/support/fen.h"
+
+namespace {
+
+const std::string FEATURE_NAME = "feature myname=\"Belvane 3.0\"";
+
+char Letter_of(int code) {
+  switch (code) {
+    case WHITE_PAWN: return 'P';
+    case WHITE_KNIGHT: return 'N';
+    case WHITE_BISHOP: return 'B';
+    case WHITE_ROOK: return 'R';
+    case WHITE_QUEEN: return 'Q';
+    case WHITE_KING: return 'K';
+    case BLACK_PAWN: return 'p';
+    case BLACK_KNIGHT: return 'n';
+    case BLACK_BISHOP: return 'b';
+    case BLACK_ROOK: return 'r';
+    case BLACK_QUEEN: return 'q';
+    case BLACK_KING: return 'k';
+    default: return 0;
+  }
+}
+
+std::string Word_of(const Move& m) {
+  std::string word = std::string(square_names[m.posFrom]) + square_names[m.posTo];
+  char letter = Letter_of(m.posInfo);
+  if (letter != 0) word += static_cast<char>(letter | 0x20);
+  return word;
+}
+
+std::vector<Move> Legal_moves(const Table& pos) {
+  Table copy = pos;
+  Move_list list;
+  cur_move_list = &list;
+  copy.Gen_legal_moves(copy.side_to_move);
+  return std::vector<Move>(list.moves + 1, list.moves + 1 + list.count);
+}
+
+std::string Board_key(const Table& pos) {
+  std::string key(pos.Array, pos.Array + BOARD_SQUARES);
+  return key + static_cast<char>(pos.side_to_move);
+}
+
+}  // namespace
+
+void Prepare_play_tables() {
+  static bool ready = false;
+  if (ready) return;
+  ready = true;
+  log_on = 0;
+  ini_hash_mb = 1;
+  Init_attack_masks();
+  Init_square_relations();
+  Init_pawn_hash();
+  Init_hash();
+}
+
+Engine::Engine(const std::string& ini, const std::map<std::string, std::string>& files)
+    : process_([&] {
+        std::map<std::string, std::string> all = files;
+        all["belvane.ini"] = ini;
+        return all;
+      }()) {
+  if (!process_.Start()) return;
+  bool complete = false;
+  process_.Read_start_up(&complete);
+  started_ = complete;
+}
+
+void Engine::Send_all(const std::vector<std::string>& commands) {
+  for (const std::string& c : commands) Send(c);
+}
+
+std::vector<std::string> Engine::Sync(bool* ok) {
+  process_.Send("protover 2");
+  bool found = false;
+  std::vector<std::string> lines = process_.Read_until(FEATURE_NAME, &found, 60000);
+  const bool done = found && process_.Read_lines(1) == std::vector<std::string>{"feature done=1"};
+  if (ok != nullptr) *ok = done;
+  EXPECT_TRUE(done) << process_.All_output() << process_.Error_output();
+  return lines;
+}
+
+std::vector<std::string> Engine::Until_move(std::string* last, int timeout_ms) {
+  std::vector<std::string> lines;
+  std::string line;
+  last->clear();
+  while (process_.Read_line(&line, timeout_ms)) {
+    if (line.rfind("move ", 0) == 0 || line == "resign") {
+      *last = line;
+      break;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> Engine::Table_lines() {
+  Send("table");
+  std::vector<std::string> lines;
+  std::string line;
+  while (process_.Read_line(&line, 30000)) {
+    lines.push_back(line);
+    if (line.rfind("Kol_figur", 0) == 0) break;
+  }
+  return lines;
+}
+
+std::string Move_word(const std::string& move_line) {
+  std::string word = move_line.size() > 5 ? move_line.substr(5) : "";
+  while (!word.empty() && word.back() == ' ') word.pop_back();
+  return word;
+}
+
+std::vector<std::string> Edit_script(const std::string& placement) {
+  std::vector<std::string> script = {"edit", "#"};
+  int row = 2, file = 1;
+  for (char c : placement) {
+    if (c == '/') {
+      ++row;
+      file = 1;
+    } else if (c >= '1' && c <= '8') {
+      file += c - '0';
+    } else {
+      script.push_back(std::string(1, c) + square_names[10 * row + file]);
+      ++file;
+    }
+  }
+  script.push_back(".");
+  return script;
+}
+
+std::vector<std::string> Printed_table(const Table& pos) {
+  std::fflush(stdout);
+  char name[] = "/tmp/belvane-table-XXXXXX";
+  int fd = mkstemp(name);
+  if (fd < 0) return {};
+  int saved = dup(1);
+  dup2(fd, 1);
+  pos.Print_table();
+  std::fflush(stdout);
+  dup2(saved, 1);
+  close(saved);
+  std::string text;
+  char buffer[4096];
+  lseek(fd, 0, SEEK_SET);
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof(buffer))) > 0) text.append(buffer, static_cast<size_t>(n));
+  close(fd);
+  unlink(name);
+  return Split_lines(text);
+}
+
+Table Fen_position(const std::string& fen) {
+  Prepare_play_tables();
+  Table pos;
+  if (!Load_fen(pos, fen)) return Table();
+  return pos;
+}
+
+Referee::Referee() : Referee("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1") {}
+
+Referee::Referee(const std::string& fen) : pos_(Fen_position(fen)) {
+  history_.push_back({pos_.side_to_move, std::vector<int>(pos_.Array, pos_.Array + BOARD_SQUARES)});
+}
+
+bool Referee::Play(const std::string& word) {
+  for (const Move& m : Legal_moves(pos_)) {
+    if (Word_of(m) != word) continue;
+    fifty_ = Resets_fifty(word) ? 0 : fifty_ + 1;
+    pos_.Make_move(m.posFrom, m.posTo, m.posInfo);
+    pos_.side_to_move ^= 1;
+    history_.push_back({pos_.side_to_move, std::vector<int>(pos_.Array, pos_.Array + BOARD_SQUARES)});
+    return true;
+  }
+  return false;
+}
+
+std::vector<std::string> Referee::Legal_words() const {
+  std::vector<std::string> words;
+  for (const Move& m : Legal_moves(pos_)) words.push_back(Word_of(m));
+  return words;
+}
+
+bool Referee::Resets_fifty(const std::string& word) const {
+  if (word.size() < 4) return false;
+  const int from = Square_from_name(word.substr(0, 2).c_str());
+  const int to = Square_from_name(word.substr(2, 2).c_str());
+  const int mover = pos_.Array[from];
+  return mover == WHITE_PAWN || mover == BLACK_PAWN || pos_.Array[to] != EMPTY;
+}
+
+int Referee::Occurrences() const {
+  int count = 0;
+  const std::vector<int> board(pos_.Array, pos_.Array + BOARD_SQUARES);
+  for (const auto& [side, seen] : history_)
+    if (side == pos_.side_to_move && seen == board) ++count;
+  return count;
+}
+
+std::vector<std::string> Quiet_walk(const std::string& fen, int plies) {
+  Table pos = Fen_position(fen);
+  std::set<std::string> seen = {Board_key(pos)};
+  std::vector<std::string> words;
+  auto safe_for_reply = [](const Table& after) {
+    for (const Move& reply : Legal_moves(after)) {
+      Table next = after;
+      next.Make_move(reply.posFrom, reply.posTo, reply.posInfo);
+      next.side_to_move ^= 1;
+      if (Legal_moves(next).empty()) return false;
+    }
+    return true;
+  };
+  for (int ply = 0; ply < plies; ++ply) {
+    bool moved = false;
+    for (const Move& m : Legal_moves(pos)) {
+      if (pos.Array[m.posTo] != EMPTY) continue;
+      if (pos.Array[m.posFrom] == WHITE_PAWN || pos.Array[m.posFrom] == BLACK_PAWN) continue;
+      Table after = pos;
+      after.Make_move(m.posFrom, m.posTo, m.posInfo);
+      after.side_to_move ^= 1;
+      if (seen.count(Board_key(after)) != 0 || Legal_moves(after).empty()) continue;
+      if (ply == plies - 1 && !safe_for_reply(after)) continue;
+      words.push_back(Word_of(m));
+      seen.insert(Board_key(after));
+      pos = after;
+      moved = true;
+      break;
+    }
+    if (!moved) break;
+  }
+  return words;
+}
