@@ -213,36 +213,48 @@ int Referee::Occurrences() const {
   return count;
 }
 
+namespace {
+
+bool Is_quiet(const Table& pos, const Move& m) {
+  const int mover = pos.Array[m.posFrom];
+  return pos.Array[m.posTo] == EMPTY && mover != WHITE_PAWN && mover != BLACK_PAWN;
+}
+
+// No reply from `after` leaves its mover's opponent without a legal move.
+bool Safe_for_reply(const Table& after) {
+  for (const Move& reply : Legal_moves(after)) {
+    Table next = after;
+    next.Make_move(reply.posFrom, reply.posTo, reply.posInfo);
+    next.side_to_move ^= 1;
+    if (Legal_moves(next).empty()) return false;
+  }
+  return true;
+}
+
+// Depth-first, backing out of dead ends; positions once tried stay tried.
+bool Extend_walk(const Table& pos, int plies_left, std::set<std::string>& seen,
+                 std::vector<std::string>& words) {
+  if (plies_left == 0) return true;
+  for (const Move& m : Legal_moves(pos)) {
+    if (!Is_quiet(pos, m)) continue;
+    Table after = pos;
+    after.Make_move(m.posFrom, m.posTo, m.posInfo);
+    after.side_to_move ^= 1;
+    if (!seen.insert(Board_key(after)).second || Legal_moves(after).empty()) continue;
+    if (plies_left == 1 && !Safe_for_reply(after)) continue;
+    words.push_back(Word_of(m));
+    if (Extend_walk(after, plies_left - 1, seen, words)) return true;
+    words.pop_back();
+  }
+  return false;
+}
+
+}  // namespace
+
 std::vector<std::string> Quiet_walk(const std::string& fen, int plies) {
-  Table pos = Fen_position(fen);
+  const Table pos = Fen_position(fen);
   std::set<std::string> seen = {Board_key(pos)};
   std::vector<std::string> words;
-  auto safe_for_reply = [](const Table& after) {
-    for (const Move& reply : Legal_moves(after)) {
-      Table next = after;
-      next.Make_move(reply.posFrom, reply.posTo, reply.posInfo);
-      next.side_to_move ^= 1;
-      if (Legal_moves(next).empty()) return false;
-    }
-    return true;
-  };
-  for (int ply = 0; ply < plies; ++ply) {
-    bool moved = false;
-    for (const Move& m : Legal_moves(pos)) {
-      if (pos.Array[m.posTo] != EMPTY) continue;
-      if (pos.Array[m.posFrom] == WHITE_PAWN || pos.Array[m.posFrom] == BLACK_PAWN) continue;
-      Table after = pos;
-      after.Make_move(m.posFrom, m.posTo, m.posInfo);
-      after.side_to_move ^= 1;
-      if (seen.count(Board_key(after)) != 0 || Legal_moves(after).empty()) continue;
-      if (ply == plies - 1 && !safe_for_reply(after)) continue;
-      words.push_back(Word_of(m));
-      seen.insert(Board_key(after));
-      pos = after;
-      moved = true;
-      break;
-    }
-    if (!moved) break;
-  }
+  Extend_walk(pos, plies, seen, words);
   return words;
 }
