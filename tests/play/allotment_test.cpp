@@ -1,0 +1,123 @@
+// The pure pieces of the machine's move: the time allotment, the aspiration
+// window, the stable sort of the root list and the move count of a control.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "driver/machine_move.h"
+#include "position/constants.h"
+
+namespace {
+
+constexpr uint32_t MAX_U32 = 0xFFFFFFFFu;
+
+struct Allotment_case {
+  const char* what;
+  Clock_settings clock;  // engine_time, all_moves_game, make_moves_game, time_plus, st_mode, st_time
+  uint32_t time_limit;
+};
+
+TEST(Time_allotment, Cases) {
+  const Allotment_case cases[] = {
+      {"40 moves, 300 s", {30000, 40, 0, 0, 0, 0}, 7317},
+      {"sudden death with increment", {6000, 0, 0, 2, 0, 0}, 4000},
+      {"increment not below the clock", {100, 0, 0, 2, 0, 0}, 33},
+      {"fixed time per move", {30000, 40, 0, 0, 1, 500}, 5000},
+      {"fixed time ignores the clock", {-500, 40, 0, 0, 1, 500}, 5000},
+      {"last move of the control", {30000, 40, 39, 0, 0, 0}, 150000},
+      {"negative clock", {-100, 40, 0, 0, 0, 0}, 0},
+      {"very negative clock", {-2147483647 - 1, 0, 0, 5, 0, 0}, 0},
+      {"level 0 0 0 and no clock", {0, 0, 0, 0, 0, 0}, 0},
+      {"level 0 0 0", {30000, 0, 0, 0, 0, 0}, 10000},
+      {"control lowered below the moves made", {30000, 20, 30, 0, 0, 0}, 300000 / 21},
+      {"control lowered to the moves made", {30000, 20, 20, 0, 0, 0}, 300000 / 21},
+      {"negative moves made", {30000, 40, -5, 0, 0, 0}, 7317},
+      {"negative moves per control as sudden death", {30000, -3, 0, 0, 0, 0}, 10000},
+      {"negative increment counts nothing", {30000, 40, 0, -5, 0, 0}, 7317},
+      {"huge clock stays in 32 bits", {2147483647, 0, 0, 0, 0, 0}, 715827882},
+      {"huge clock and increment", {2147483647, 1, 0, 2147483647, 0, 0}, MAX_U32},
+      {"st 0", {30000, 40, 0, 0, 1, 0}, 0},
+      {"st 99999999", {30000, 40, 0, 0, 1, 2147483647}, MAX_U32},
+      {"analysis clock", {ANALYZE_TIME, 40, 0, 0, 0, 0}, 243902438},
+  };
+  for (const Allotment_case& c : cases) {
+    const Allotment a = Time_allotment(c.clock);
+    EXPECT_EQ(a.time_limit, c.time_limit) << c.what;
+    EXPECT_EQ(a.clock_ms, static_cast<int64_t>(c.clock.engine_time) * 10) << c.what;
+    EXPECT_EQ(a.sudden_death, c.clock.all_moves_game <= 0 ? 1 : 0) << c.what;
+  }
+}
+
+TEST(Time_allotment, NoMoveOfAControlSpendsTheWholeClock) {
+  for (int moves = 1; moves <= MAX_MOVES_PER_CONTROL; ++moves)
+    for (int made = -2; made <= MAX_MOVES_PER_CONTROL + 2; ++made) {
+      const Allotment a = Time_allotment({30000, moves, made, 0, 0, 0});
+      EXPECT_LE(a.time_limit, 150000u) << moves << " " << made;
+      EXPECT_GT(a.time_limit, 0u) << moves << " " << made;
+    }
+}
+
+struct Window_case {
+  const char* what;
+  Root_window before;
+  int score;
+  int outcome;
+  Root_window after;
+};
+
+TEST(Aspiration, Transitions) {
+  constexpr int INF = INFINITY_SCORE;
+  const Window_case cases[] = {
+      {"first iteration finishes", {-INF, INF}, 20, ROOT_INSIDE, {-17, 57}},
+      {"narrow window finishes", {-17, 57}, 30, ROOT_INSIDE, {-7, 67}},
+      {"fail high on the narrow window", {-17, 57}, 57, ROOT_FAIL_HIGH, {56, 256}},
+      {"fail high well above", {-17, 57}, 400, ROOT_FAIL_HIGH, {399, 599}},
+      {"second fail high opens beta", {56, 256}, 256, ROOT_FAIL_HIGH, {56, INF}},
+      {"fail low on the narrow window", {-17, 57}, -17, ROOT_FAIL_LOW, {-216, -16}},
+      {"fail low well below", {-17, 57}, -300, ROOT_FAIL_LOW, {-499, -299}},
+      {"second fail low opens alpha", {-216, -16}, -216, ROOT_FAIL_LOW, {-INF, -16}},
+      {"a window of 75 still re-searches narrow", {0, 75}, 75, ROOT_FAIL_HIGH, {74, 274}},
+      {"a window of 76 opens", {0, 76}, 76, ROOT_FAIL_HIGH, {0, INF}},
+      {"mate score inside", {-INF, INF}, MATE_SCORE - 3, ROOT_INSIDE, {MATE_SCORE - 40, MATE_SCORE + 34}},
+  };
+  for (const Window_case& c : cases) {
+    Root_window w = c.before;
+    EXPECT_EQ(Aspiration_step(c.score, &w), c.outcome) << c.what;
+    EXPECT_EQ(w.alpha, c.after.alpha) << c.what;
+    EXPECT_EQ(w.beta, c.after.beta) << c.what;
+  }
+}
+
+TEST(Root_sort, HighestFirstAndEqualScoresKeepTheirOrder) {
+  Move_list list{};
+  int scores[MAX_MOVES] = {};
+  const int given[] = {5, 30, 5, -600000, 30, 0, 5};
+  const int count = static_cast<int>(sizeof(given) / sizeof(given[0]));
+  for (int i = 1; i <= count; ++i) {
+    list.moves[i] = Move{i, 0, 0};
+    scores[i] = given[i - 1];
+  }
+  list.count = count;
+  Sort_root_moves(&list, scores);
+  const int order[] = {2, 5, 1, 3, 7, 6, 4};
+  for (int i = 1; i <= count; ++i) {
+    EXPECT_EQ(list.moves[i].posFrom, order[i - 1]) << i;
+    EXPECT_EQ(scores[i], given[order[i - 1] - 1]) << i;
+  }
+  Move_list one{};
+  one.count = 1;
+  one.moves[1] = Move{9, 9, 9};
+  Sort_root_moves(&one, scores);
+  EXPECT_EQ(one.moves[1].posFrom, 9);
+}
+
+TEST(Moves_made, WrapsAtTheEndOfAControl) {
+  const int cases[][3] = {
+      // made, moves per control, after
+      {0, 40, 1}, {38, 40, 39}, {39, 40, 0}, {45, 40, 0}, {0, 1, 0}, {5, 0, 6}, {5, -3, 6},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Next_moves_made(c[0], c[1]), c[2]) << c[0] << " " << c[1];
+}
+
+}  // namespace
