@@ -58,6 +58,8 @@ class Referee {
   bool Play(const std::string& word);
   std::vector<std::string> Legal_words() const;
   bool Has_legal_move() const { return !Legal_words().empty(); }
+  // The turn passes without a move, as after a "go" that found none.
+  void Pass() { pos_.side_to_move ^= 1; }
   // Whether the word's to-square is occupied or its man is a pawn.
   bool Resets_fifty(const std::string& word) const;
   int Occurrences() const;  // of the current position in the history

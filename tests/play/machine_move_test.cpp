@@ -1,0 +1,309 @@
+// The machine's move end to end: thinking lines, the clock, stops by input,
+// analysis, hints, resignation, forced and impossible moves, library moves.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/play/play_env.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::regex THINKING(R"(^(\d+) (-?\d+) (\d+) (\d+) ((?:[a-h][1-8][a-h][1-8][qrbn]? )*)$)");
+
+struct Thinking_line {
+  int depth;
+  int score;
+  int centiseconds;
+  std::vector<std::string> pv;
+};
+
+bool Parse_thinking(const std::string& line, Thinking_line* out) {
+  std::smatch m;
+  if (!std::regex_match(line, m, THINKING)) return false;
+  out->depth = std::stoi(m[1]);
+  out->score = std::stoi(m[2]);
+  out->centiseconds = std::stoi(m[3]);
+  std::istringstream moves(m[5]);
+  out->pv.clear();
+  for (std::string w; moves >> w;) out->pv.push_back(w);
+  return true;
+}
+
+// Every line must be a thinking line; returns them parsed.
+std::vector<Thinking_line> Thinking_lines(const std::vector<std::string>& lines) {
+  std::vector<Thinking_line> parsed;
+  for (const std::string& l : lines) {
+    Thinking_line t;
+    EXPECT_TRUE(Parse_thinking(l, &t)) << "not a thinking line: '" << l << "'";
+    parsed.push_back(t);
+  }
+  return parsed;
+}
+
+long Milliseconds_since(Clock::time_point start) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+// White to move with the shuttle of the claim tests; after "force", "e2e4" Black moves.
+const std::vector<std::string> BLACK_TO_MOVE = {"new", "force", "e2e4"};
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class Machine : public testing::Test {
+ protected:
+  void Finish(Engine& engine) {
+    engine.Send("quit");
+    EXPECT_EQ(engine.Process().Wait_exit(), 0) << engine.Process().Error_output();
+  }
+};
+
+TEST_F(Machine, ThinkingLinesForEveryDepthThenALegalMove) {
+  Engine engine;
+  ASSERT_TRUE(engine.Started());
+  engine.Send_all({"new", "sd 3", "e2e4"});
+  std::string last;
+  const std::vector<Thinking_line> lines = Thinking_lines(engine.Until_move(&last));
+  ASSERT_FALSE(lines.empty());
+  int depth = 1;
+  for (const Thinking_line& t : lines) {
+    // A fail high prints a line of its own at the same depth.
+    EXPECT_TRUE(t.depth == depth || t.depth == depth + 1) << t.depth;
+    depth = t.depth;
+  }
+  EXPECT_EQ(lines.front().depth, 1);
+  EXPECT_EQ(lines.back().depth, 3);
+  Referee referee;
+  referee.Play("e2e4");
+  // The line of the last iteration is a playable line, and its first move is played.
+  ASSERT_FALSE(lines.back().pv.empty());
+  EXPECT_EQ(Move_word(last), lines.back().pv.front());
+  Referee line = referee;
+  for (const std::string& w : lines.back().pv) EXPECT_TRUE(line.Play(w)) << w;
+  EXPECT_TRUE(referee.Play(Move_word(last))) << last;
+  Finish(engine);
+}
+
+TEST_F(Machine, GoFromTheInitialPositionAndTheHint) {
+  Engine engine("hash: 8\nlog: off\ncheck: on\n");
+  ASSERT_TRUE(engine.Started());
+  engine.Send_all({"new", "hint", "sd 3", "go"});
+  std::string last;
+  const std::vector<Thinking_line> lines = Thinking_lines(engine.Until_move(&last));
+  Referee referee;
+  ASSERT_TRUE(referee.Play(Move_word(last))) << last;
+  ASSERT_GE(lines.back().pv.size(), 2u);
+  // The hint is the expected reply, legal now.
+  engine.Send("hint");
+  EXPECT_EQ(engine.Sync(), std::vector<std::string>{"Hint: " + lines.back().pv[1] + " "});
+  // After another reply the old hint names no legal move and is not shown.
+  std::string other;
+  for (const std::string& w : referee.Legal_words())
+    if (w != lines.back().pv[1]) other = w;
+  engine.Send_all({"force", other, "hint"});
+  EXPECT_EQ(engine.Sync(), std::vector<std::string>{});
+  Finish(engine);
+}
+
+TEST_F(Machine, FixedSecondPerMove) {
+  Engine engine;
+  ASSERT_TRUE(engine.Started());
+  engine.Send_all({"new", "st 1"});
+  engine.Sync();
+  const Clock::time_point start = Clock::now();
+  engine.Send("go");
+  std::string last;
+  const std::vector<Thinking_line> lines = Thinking_lines(engine.Until_move(&last, 30000));
+  const long elapsed = Milliseconds_since(start);
+  ASSERT_EQ(last.rfind("move ", 0), 0u);
+  EXPECT_TRUE(Referee().Play(Move_word(last)));
+  EXPECT_GE(elapsed, 900);
+  EXPECT_LE(elapsed, 20000);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_LE(lines.back().centiseconds, 100);
+  std::cout << "st 1 answered after " << elapsed << " ms, " << lines.size() << " thinking lines\n";
+  Finish(engine);
+}
+
+TEST_F(Machine, WaitingInputStopsTheSearch) {
+  Engine engine;
+  ASSERT_TRUE(engine.Started());
+  engine.Send_all({"new", "st 30"});
+  engine.Sync();
+  engine.Send("go");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Clock::time_point sent = Clock::now();
+  engine.Send("hard");
+  std::string last;
+  Thinking_lines(engine.Until_move(&last, 30000));
+  const long latency = Milliseconds_since(sent);
+  ASSERT_EQ(last.rfind("move ", 0), 0u);
+  EXPECT_TRUE(Referee().Play(Move_word(last)));
+  EXPECT_LE(latency, 5000);
+  std::cout << "the move came " << latency << " ms after the input\n";
+  // The word that stopped the search is read afterwards like any other.
+  EXPECT_EQ(engine.Sync(), std::vector<std::string>{});
+  Finish(engine);
+}
+
+TEST_F(Machine, AnalysisRunsUntilInputAndLeavesThePosition) {
+  Engine engine;
+  ASSERT_TRUE(engine.Started());
+  engine.Send_all({"new", "force", "e2e4", "e7e5"});
+  const std::vector<std::string> before = engine.Table_lines();
+  engine.Send("analyze");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  engine.Send("table");
+  std::string last;
+  Thinking_lines(engine.Until_move(&last, 30000));
+  ASSERT_EQ(last.rfind("move ", 0), 0u);
+  Referee referee;
+  referee.Play("e2e4");
+  referee.Play("e7e5");
+  EXPECT_TRUE(referee.Play(Move_word(last))) << last;
+  std::vector<std::string> after;
+  std::string line;
+  while (engine.Process().Read_line(&line, 30000)) {
+    after.push_back(line);
+    if (line.rfind("Kol_figur", 0) == 0) break;
+  }
+  EXPECT_EQ(after, before);
+  Finish(engine);
+}
+
+TEST_F(Machine, ResignsWhenMatedByForceAndTheTurnStillPasses) {
+  Engine engine("hash: 8\nlog: off\ncheck: on\nresign: on\n");
+  ASSERT_TRUE(engine.Started());
+  // Black to move; every move is met by Rb8 mate.
+  engine.Send_all(Join(BLACK_TO_MOVE, Edit_script("7k/p7/6K1/8/8/8/8/1R6")));
+  engine.Send_all({"sd 3", "go"});
+  std::string last;
+  const std::vector<Thinking_line> lines = Thinking_lines(engine.Until_move(&last));
+  EXPECT_EQ(last, "resign");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_LT(lines.back().score, -50000);
+  // White is to move now; the mate leaves the machine without a move, and it prints nothing.
+  engine.Send("b1b8");
+  EXPECT_EQ(engine.Sync(), std::vector<std::string>{});
+  Finish(engine);
+}
+
+TEST_F(Machine, WithoutResignTheLostSidePlaysOn) {
+  Engine engine;
+  ASSERT_TRUE(engine.Started());
+  engine.Send_all(Join(BLACK_TO_MOVE, Edit_script("7k/p7/6K1/8/8/8/8/1R6")));
+  engine.Send_all({"sd 3", "go"});
+  std::string last;
+  Thinking_lines(engine.Until_move(&last));
+  EXPECT_TRUE(Referee("7k/p7/6K1/8/8/8/8/1R6 b - -").Play(Move_word(last))) << last;
+  Finish(engine);
+}
+
+TEST_F(Machine, ASingleLegalMoveIsPlayedWithoutThinking) {
+  Engine engine;
+  ASSERT_TRUE(engine.Started());
+  engine.Send_all(Join(BLACK_TO_MOVE, Edit_script("7k/R7/8/8/8/B7/8/2K3N1")));
+  engine.Send("go");
+  std::string last;
+  EXPECT_EQ(engine.Until_move(&last), std::vector<std::string>{});
+  EXPECT_EQ(last, "move h8g8 ");
+  Finish(engine);
+}
+
+TEST_F(Machine, NoLegalMovePrintsNothing) {
+  struct Case {
+    const char* placement;
+    const char* white_move;  // legal once the turn has passed to White
+  };
+  const Case cases[] = {{"R5k1/5ppp/8/8/8/8/8/6K1", "g1h1"}, {"7k/5Q2/6K1/8/8/8/8/8", "g6h6"}};
+  for (const Case& c : cases) {
+    Engine engine("hash: 8\nlog: off\ncheck: on\n");
+    ASSERT_TRUE(engine.Started());
+    engine.Send_all(Join(BLACK_TO_MOVE, Edit_script(c.placement)));
+    engine.Send("go");
+    EXPECT_EQ(engine.Sync(), std::vector<std::string>{}) << c.placement;
+    engine.Send_all({"force", c.white_move});
+    EXPECT_EQ(engine.Sync(), std::vector<std::string>{}) << c.placement;
+    Finish(engine);
+  }
+}
+
+// Whatever the position, a move line names a legal move, and there is one
+// exactly when the side to move has a legal move.
+void Expect_move_when_possible(Engine& engine, Referee& referee, const std::string& what) {
+  engine.Send("go");
+  std::vector<std::string> lines = engine.Sync();
+  std::vector<std::string> moves;
+  for (const std::string& l : lines)
+    if (l.rfind("move ", 0) == 0) moves.push_back(Move_word(l));
+  if (!referee.Has_legal_move()) {
+    EXPECT_EQ(moves, std::vector<std::string>{}) << what;
+    referee.Pass();
+    return;
+  }
+  ASSERT_EQ(moves.size(), 1u) << what;
+  EXPECT_TRUE(referee.Play(moves[0])) << what << " " << moves[0];
+}
+
+TEST_F(Machine, EditedPositionsWithoutAKingOrWithTwoArePlayedSafely) {
+  const char* placements[] = {"4k3/8/8/8/8/8/8/3Q4", "8/8/8/8/8/8/8/3QK3", "4k3/8/8/8/8/8/4K3/3QK3",
+                              "k3k3/8/8/8/8/8/8/4K2R", "8/8/8/3q4/8/8/8/3Q4", "8/8/8/8/8/8/8/8"};
+  for (const char* placement : placements) {
+    for (const char* side : {"w", "b"}) {
+      Engine engine;
+      ASSERT_TRUE(engine.Started());
+      std::vector<std::string> script = side[0] == 'w' ? std::vector<std::string>{"new"} : BLACK_TO_MOVE;
+      engine.Send_all(Join(script, Edit_script(placement)));
+      engine.Send_all({"sd 3", "all_moves"});
+      engine.Sync();
+      Referee referee(std::string(placement) + " " + side + " - -");
+      const std::string what = std::string(placement) + " " + side;
+      for (int turn = 0; turn < 4; ++turn) Expect_move_when_possible(engine, referee, what);
+      Finish(engine);
+    }
+  }
+}
+
+TEST_F(Machine, TheGameStringCarriesUserAndLibraryMoves) {
+  Engine engine("hash: 8\nlog: off\n",
+                {{"bwhite", "d2d4d7d5\n"}, {"bblack", "e2e4c7c5g1f3d7d6\ne2e4c7c5b1c3b8c6\n"}});
+  ASSERT_TRUE(engine.Started());
+  engine.Send_all({"new", "e2e4"});
+  std::string last;
+  EXPECT_EQ(engine.Until_move(&last), std::vector<std::string>{"1 c7c5  2 "});
+  EXPECT_EQ(last, "move c7c5 ");
+  engine.Send("g1f3");
+  EXPECT_EQ(engine.Until_move(&last), std::vector<std::string>{"1 d7d6  1 "});
+  EXPECT_EQ(last, "move d7d6 ");
+  Finish(engine);
+}
+
+TEST_F(Machine, AnalysisCountsAPlyOfTheGame) {
+  // After "analyze" the game counts one ply more, so the library no longer
+  // matches the empty game and the machine searches.
+  Engine engine("hash: 8\nlog: off\n", {{"bwhite", "e2e4e7e5\n"}, {"bblack", "e2e4e7e5\n"}});
+  ASSERT_TRUE(engine.Started());
+  engine.Send_all({"new", "sd 2", "analyze"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  engine.Send("hard");
+  std::string last;
+  Thinking_lines(engine.Until_move(&last, 30000));
+  ASSERT_EQ(last.rfind("move ", 0), 0u);
+  engine.Send("go");
+  const std::vector<Thinking_line> lines = Thinking_lines(engine.Until_move(&last));
+  EXPECT_FALSE(lines.empty());
+  EXPECT_TRUE(Referee().Play(Move_word(last))) << last;
+  Finish(engine);
+}
+
+}  // namespace
