@@ -7,39 +7,28 @@
 #include <cstring>
 #include <set>
 
-#include "driver/driver_globals.h"
 #include "position/geometry.h"
 #include "position/globals.h"
-#include "position/hash.h"
-#include "position/pawn_hash.h"
 #include "tests/support/fen.h"
+#include "tests/support/search_env.h"
 
 namespace {
 
 const std::string FEATURE_NAME = "feature myname=\"Belvane 3.0\"";
 
-char Letter_of(int code) {
-  switch (code) {
-    case WHITE_PAWN: return 'P';
-    case WHITE_KNIGHT: return 'N';
-    case WHITE_BISHOP: return 'B';
-    case WHITE_ROOK: return 'R';
-    case WHITE_QUEEN: return 'Q';
-    case WHITE_KING: return 'K';
-    case BLACK_PAWN: return 'p';
-    case BLACK_KNIGHT: return 'n';
-    case BLACK_BISHOP: return 'b';
-    case BLACK_ROOK: return 'r';
-    case BLACK_QUEEN: return 'q';
-    case BLACK_KING: return 'k';
+char Promotion_letter(int info) {
+  switch (info) {
+    case WHITE_QUEEN: case BLACK_QUEEN: return 'q';
+    case WHITE_ROOK: case BLACK_ROOK: return 'r';
+    case WHITE_BISHOP: case BLACK_BISHOP: return 'b';
+    case WHITE_KNIGHT: case BLACK_KNIGHT: return 'n';
     default: return 0;
   }
 }
 
 std::string Word_of(const Move& m) {
   std::string word = std::string(square_names[m.posFrom]) + square_names[m.posTo];
-  char letter = Letter_of(m.posInfo);
-  if (letter != 0) word += static_cast<char>(letter | 0x20);
+  if (char letter = Promotion_letter(m.posInfo)) word += letter;
   return word;
 }
 
@@ -58,17 +47,7 @@ std::string Board_key(const Table& pos) {
 
 }  // namespace
 
-void Prepare_play_tables() {
-  static bool ready = false;
-  if (ready) return;
-  ready = true;
-  log_on = 0;
-  ini_hash_mb = 1;
-  Init_attack_masks();
-  Init_square_relations();
-  Init_pawn_hash();
-  Init_hash();
-}
+void Prepare_play_tables() { Prepare_engine(); }
 
 Engine::Engine(const std::string& ini, const std::map<std::string, std::string>& files)
     : process_([&] {

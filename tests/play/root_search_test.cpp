@@ -1,47 +1,30 @@
 // Table::Root_search on set-up positions: scores per slot, the principal
 // variation, repetitions, mates, cut-offs, the clock and the table generation.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <string>
 
-#include "platform/clock.h"
 #include "position/globals.h"
 #include "position/hash.h"
 #include "position/history.h"
 #include "search/ordering.h"
 #include "search/search_globals.h"
 #include "tests/play/play_env.h"
+#include "tests/support/search_env.h"
 
 namespace {
 
-// Standard input as an empty pipe, so that the search's input poll sees nothing.
 class Root_searching : public testing::Test {
  protected:
   void SetUp() override {
     Prepare_play_tables();
-    saved_fd_ = dup(0);
-    ASSERT_EQ(pipe(pipe_fds_), 0);
-    dup2(pipe_fds_[0], 0);
     Clear_hash();
     Clear_game_history();
-    Clear_ordering_tables();
-    Clear_pv_table();
-    ply = 0;
-    TotalNodes = 0;
-    stop_search = 0;
+    Reset_search_state(1);
     follow_pv = 1;
-    time_begin = Tick_count();
-    time_limit = 0xFFFFFFFFu;
   }
-  void TearDown() override {
-    dup2(saved_fd_, 0);
-    close(saved_fd_);
-    close(pipe_fds_[0]);
-    close(pipe_fds_[1]);
-    Clear_game_history();
-  }
+  void TearDown() override { Clear_game_history(); }
 
   int Search_root(Table& pos, int depth, int alpha, int beta) {
     cur_move_list = &list_;
@@ -56,8 +39,7 @@ class Root_searching : public testing::Test {
   }
 
   Move_list list_;
-  int saved_fd_ = -1;
-  int pipe_fds_[2] = {-1, -1};
+  Quiet_input quiet_;
 };
 
 TEST_F(Root_searching, MateInOneLeadsTheLine) {
