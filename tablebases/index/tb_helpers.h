@@ -40,7 +40,9 @@ uint32_t Kk_three_men(int ks, int a, int b, int c, int ko) {
 }
 
 // Pieces alone read the pawnless pairs unless they stand in a table with pawns.
-constexpr int Kk_pairs_of(int lowest_kind) { return lowest_kind <= ENUM_P ? KK_PAWN_PAIRS : KK_PAWNLESS_PAIRS; }
+constexpr int Kk_pairs_of(int lowest_kind) {
+  return lowest_kind <= ENUM_P ? KK_PAWN_PAIRS : KK_PAWNLESS_PAIRS;
+}
 
 // The named instances.
 inline constexpr auto Kk_P = &Kk_one_man<ENUM_P, KK_PAWN_PAIRS>;

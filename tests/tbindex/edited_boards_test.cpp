@@ -117,7 +117,8 @@ TEST_F(Edited_boards, WellFormedPositionsStayInRange) {
       for (int round = 0; round < ROUNDS; ++round) {
         Tb_test_position p{static_cast<int>(rng() % 64), static_cast<int>(rng() % 64), {0, 0, 0}};
         for (int i = 0; i < shape.count; ++i)
-          p.square[i] = shape.kind[i] == TB_PAWN ? 8 + static_cast<int>(rng() % 48) : static_cast<int>(rng() % 64);
+          p.square[i] =
+              shape.kind[i] == TB_PAWN ? 8 + static_cast<int>(rng() % 48) : static_cast<int>(rng() % 64);
         if (!Tb_well_formed(shape, p)) continue;
         uint32_t entry = Tb_index_at(row.index[side], shape, p, rng() % 2 == 1);
         ASSERT_TRUE(In_range(entry, row, side)) << row.name << " side " << side;
