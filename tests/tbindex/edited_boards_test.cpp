@@ -153,3 +153,21 @@ TEST_F(Edited_boards, UnreadArgumentsChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each test runs in a process of its own under ctest; run alone, this one finds
+// the tables unbuilt and checks that nothing reads them.
+TEST(Unbuilt_enumeration, FunctionsReadNoTableBeforeTheBuild) {
+  if (tb_enum_built) GTEST_SKIP() << "another test built the tables in this process";
+  std::mt19937 rng(12);
+  for (const Tb_catalogue_row& row : tb_catalogue_rows) {
+    Tb_shape shape = Tb_parse_shape(row.name);
+    for (int side = 0; side < 2; ++side) {
+      uint32_t entry = Tb_index_at(row.index[side], shape, Tb_random_legal(shape, side == 1, rng), false);
+      EXPECT_TRUE(In_range(entry, row, side)) << row.name;
+    }
+  }
+}
+
+}  // namespace
