@@ -9,8 +9,6 @@ int log_on = 1;
 int add_info_in_log = 0;
 int new_log_after_start = 0;
 
-Table game_table;
-Move_list game_move_list;
 char Stroka[STROKA_SIZE] = "*";
 int fifty_move_count = 0;
 int game_ply = 0;

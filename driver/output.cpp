@@ -6,8 +6,6 @@
 
 namespace {
 
-const char* const LOG_FILE_NAME = "belvane.log";
-
 // The log is opened, appended to and closed for every write, so that other
 // programs can read it while the engine runs; a failed open loses the log copy only.
 void Append_to_log(const std::string& text) {

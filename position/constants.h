@@ -68,6 +68,10 @@ constexpr int MOVE_BLACK_LONG_CASTLE = 6;
 
 // ---------------------------------------------------------------- hashing
 constexpr int DEFAULT_HASH_MB = 16;
+constexpr int HASH_MB_BYTES = 1048576;
+// The byte count is kept in 32 bits, so the table stays below 4096 MB.
+constexpr int MAX_HASH_MB = 4095;
+constexpr int HASH_ENTRY_BYTES = 32;
 constexpr int ZOBRIST_NUMBERS = 2880;  // 24 rows of 120
 constexpr int BOUND_EXACT = 0;
 constexpr int BOUND_LOWER = 1;
@@ -128,6 +132,8 @@ constexpr int ASPIRATION_HALF = 37;
 constexpr int RESEARCH_WINDOW = 200;
 constexpr int RESIGN_SCORE = -50000;
 constexpr int SUDDEN_DEATH_MOVES = 30;
+constexpr const char* SETTINGS_FILE_NAME = "belvane.ini";
+constexpr const char* LOG_FILE_NAME = "belvane.log";
 
 // ---------------------------------------------------------------- library
 constexpr int LIBRARY_LINE_CHARS = 91;
@@ -137,6 +143,18 @@ constexpr int LIBRARY_MAX_CANDIDATES = 47;
 constexpr int BOOK_MAX_PLIES = 25;
 constexpr int BOOK_WORD_SIZE = 200;
 constexpr int BOOK_TAG_SIZE = 480;
+constexpr const char* LIBRARY_WHITE_FILE = "bwhite";
+constexpr const char* LIBRARY_BLACK_FILE = "bblack";
+constexpr const char* BOOK_TMP_FILE = "belvane.tmp";
+constexpr int LIBRARY_MOVE_CHARS = 4;  // from- and to-square names back to back
+constexpr uint32_t BOOK_RANDOM_MULTIPLIER = 1103515245u;
+constexpr uint32_t BOOK_RANDOM_INCREMENT = 12345u;
+constexpr uint32_t BOOK_RANDOM_MASK = 0x7FFFu;  // 15-bit draws
+// The builder's result of the game being replayed; none before the first result letter.
+constexpr int BOOK_RESULT_WHITE = 1;
+constexpr int BOOK_RESULT_BLACK = -1;
+constexpr int BOOK_RESULT_DRAW = 0;
+constexpr int BOOK_RESULT_NONE = 2;
 
 // ---------------------------------------------------------------- test modes
 constexpr int TEST_LINE_SIZE = 1000;  // 999 characters and the zero
@@ -179,3 +197,17 @@ constexpr int COMPRESSED_DISTANCES = 24;
 constexpr uint32_t COMPRESSED_FORMAT_TAG = 0x004001F5;
 constexpr uint32_t DECODER_MAGIC = 0x79A3F29D;
 constexpr uint32_t TB_NO_INDEX = 0xFFFFFFFFu;  // an index function's answer for an impossible position
+// Compressed table files.
+constexpr int COMPRESSED_FIXED_HEADER = 80;  // signature and fixed fields before the block checks
+constexpr int COMPRESSED_SIGNATURE_BYTES = 64;
+constexpr int COMPRESSED_SIGNATURE_TEXT = 58;  // printable text before CR, LF and four zeros
+constexpr int COMPRESSED_MAX_BLOCK_BITS = 16;
+constexpr int TB_FILE_SYMBOLS = 1024;
+constexpr int TB_FILE_TABLE_BITS = 13;
+constexpr int TB_SMALL_SYMBOLS = 64;  // each of the two codes of the code-length stream
+constexpr int TB_SMALL_TABLE_BITS = 8;
+constexpr int TB_DIRECT_LENGTHS_MAX = 128;  // symbol counts up to this use the direct form
+constexpr int TB_MAX_CODE_LENGTH = 31;
+constexpr int TB_DECODE_TABLE_ENTRIES = (1 << TB_FILE_TABLE_BITS) + 2 * TB_FILE_SYMBOLS;
+constexpr int TB_INPUT_PADDING = 8;  // zeroed bytes after a block's stored bytes
+constexpr int TB_DECODER_ALLOC_FAILED = 210693;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "position/constants.h"
 #include "position/table.h"
 
 struct Hash_entry {
@@ -18,6 +19,7 @@ struct Hash_entry {
   int8_t age;
   uint64_t signature;
 };
+static_assert(sizeof(Hash_entry) == HASH_ENTRY_BYTES, "a table entry takes 32 bytes");
 
 extern Hash_entry* hash_table;
 extern uint32_t hash_entries;
@@ -25,6 +27,9 @@ extern int hash_size_mb;
 extern uint32_t hash_size_bytes;
 
 uint32_t Rand_key();
+// Bytes of the table that a "hash:" setting in MB asks for: 1 MB for a setting
+// below 1, and never more than MAX_HASH_MB.
+uint64_t Hash_bytes_for_setting(int setting_mb);
 void Init_hash();
 void Clear_hash();
 void Free_hash();

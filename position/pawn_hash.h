@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "position/constants.h"
 #include "position/table.h"
 
 struct Pawn_entry {
@@ -13,6 +14,10 @@ struct Pawn_entry {
   int white_rear_rank[10];
   int black_rear_rank[10];
 };
+static_assert(sizeof(Pawn_entry) == PAWN_ENTRY_BYTES, "a cache entry takes 42 ints");
+
+constexpr uint32_t PAWN_ENTRIES =
+    static_cast<uint32_t>(PAWN_TABLE_MB) * 1048576u / static_cast<uint32_t>(PAWN_ENTRY_BYTES);
 
 extern Pawn_entry* pawn_table;
 extern int pawn_table_mb;
@@ -20,5 +25,6 @@ extern uint32_t pawn_table_bytes;
 extern uint32_t pawn_entries;
 
 uint32_t Rand_bits32();
+// Draws the pawn numbers and readies the cache with no entry matching any key.
 void Init_pawn_hash();
 uint32_t Calc_pawn_key(const Table& pos);

@@ -22,3 +22,37 @@ extern int8_t hash_age;
 extern uint32_t time_begin;
 extern uint32_t time_limit;
 extern int iter_depth;
+
+// ---------------------------------------------------------------- evaluation tables
+// White piece-square tables carry the material once Init_piece_square_tables has
+// run; the black ones are their vertical mirrors, built by the same call.
+extern int pst_white_pawn[BOARD_SQUARES];
+extern int pst_white_knight[BOARD_SQUARES];
+extern int pst_white_bishop[BOARD_SQUARES];
+extern int pst_white_rook[BOARD_SQUARES];
+extern int pst_white_queen[BOARD_SQUARES];
+extern int pst_white_king_mg[BOARD_SQUARES];
+extern int pst_white_king_eg[BOARD_SQUARES];
+extern int pst_black_pawn[BOARD_SQUARES];
+extern int pst_black_knight[BOARD_SQUARES];
+extern int pst_black_bishop[BOARD_SQUARES];
+extern int pst_black_rook[BOARD_SQUARES];
+extern int pst_black_queen[BOARD_SQUARES];
+extern int pst_black_king_mg[BOARD_SQUARES];
+extern int pst_black_king_eg[BOARD_SQUARES];
+extern const int knight_outpost_white[BOARD_SQUARES];
+extern const int knight_outpost_black[BOARD_SQUARES];
+// Indexed by the king distance 0..4 between a queen and the enemy king.
+extern const int queen_king_distance_bonus[5];
+
+// ---------------------------------------------------------------- ordering tables
+// Piece classes indexing both capture tables: attacker by row, victim by column.
+constexpr int CLASS_KING = 0;
+constexpr int CLASS_QUEEN = 1;
+constexpr int CLASS_ROOK = 2;
+constexpr int CLASS_KNIGHT = 3;
+constexpr int CLASS_BISHOP = 4;
+constexpr int CLASS_PAWN = 5;
+constexpr int PIECE_CLASSES = 6;
+extern const int mvv_lva_table[PIECE_CLASSES][PIECE_CLASSES];
+extern const int mvv_lva_allowed[PIECE_CLASSES][PIECE_CLASSES];

@@ -1,0 +1,311 @@
+#include "book/book_builder.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "driver/output.h"
+#include "position/geometry.h"
+#include "position/globals.h"
+#include "position/table.h"
+
+namespace {
+
+constexpr bool Is_blank(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+constexpr bool Is_file_letter(int c) { return c >= 'a' && c <= 'h'; }
+constexpr bool Is_rank_digit(int c) { return c >= '1' && c <= '8'; }
+
+// ---------------------------------------------------------------- stage 1
+
+// Reads one tag after its "[" up to "]", writing the result letter that its
+// value names. The collection restarts at every double quote.
+void Read_tag(FILE* pgn, FILE* tmp) {
+  char collected[BOOK_TAG_SIZE];
+  int length = 0;
+  bool overlong = false;  // longer than any result text can be
+  int c;
+  while ((c = std::fgetc(pgn)) != EOF && c != ']') {
+    if (c == '"') {
+      length = 0;
+      overlong = false;
+    } else if (length < BOOK_TAG_SIZE - 1) {
+      collected[length++] = static_cast<char>(c);
+    } else {
+      overlong = true;
+    }
+    if (overlong) continue;
+    collected[length] = '\0';
+    if (std::strcmp(collected, "0-1") == 0) std::fputs("b ", tmp);
+    if (std::strcmp(collected, "1-0") == 0) std::fputs("w ", tmp);
+    if (std::strcmp(collected, "1/2-1/2") == 0) std::fputs("d ", tmp);
+  }
+}
+
+// One game per line of belvane.tmp, headed by the result letters its tags name.
+void Copy_pgn_to_tmp(FILE* pgn, FILE* tmp) {
+  bool moves_since_tag = false;
+  int c;
+  while ((c = std::fgetc(pgn)) != EOF) {
+    if (c == '+' || c == 'x') continue;
+    if (c == '\n' || c == '\r') {
+      std::fputc(' ', tmp);
+    } else if (c != '[') {
+      std::fputc(c, tmp);
+      moves_since_tag = true;
+    } else {
+      if (moves_since_tag) {
+        std::fputc('\n', tmp);
+        moves_since_tag = false;
+      }
+      Read_tag(pgn, tmp);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- stage 2
+
+// A word longer than the buffer keeps its true length and last character, so
+// that it is judged as the one long word it is.
+struct Book_word {
+  char text[BOOK_WORD_SIZE];
+  int length;
+  int last;
+};
+
+int Read_book_word(FILE* tmp, Book_word& word) {
+  int c;
+  do {
+    c = std::fgetc(tmp);
+  } while (c != EOF && Is_blank(c));
+  if (c == EOF) return 0;
+  int stored = 0;
+  word.length = 0;
+  while (c != EOF && !Is_blank(c)) {
+    if (stored < BOOK_WORD_SIZE - 1) word.text[stored++] = static_cast<char>(c);
+    if (word.length < BOOK_WORD_SIZE) ++word.length;
+    word.last = c;
+    c = std::fgetc(tmp);
+  }
+  word.text[stored] = '\0';
+  return 1;
+}
+
+bool Word_is(const Book_word& word, const char* text) {
+  return word.length < BOOK_WORD_SIZE && std::strcmp(word.text, text) == 0;
+}
+
+bool Is_result_letter(const Book_word& word, char lower) {
+  return word.length == 1 && (word.text[0] == lower || word.text[0] == lower - 'a' + 'A');
+}
+
+int Square_of_text(const char* text) {
+  const char name[3] = {text[0], text[1], '\0'};
+  return Square_from_name(name);
+}
+
+bool Is_pawn(int man) { return man == WHITE_PAWN || man == BLACK_PAWN; }
+
+// Whether the man on from fits the piece letter, or the file letter of a pawn.
+bool Piece_fits(int man, int from, char letter) {
+  switch (letter) {
+    case 'N': return man == WHITE_KNIGHT || man == BLACK_KNIGHT;
+    case 'B': return man == WHITE_BISHOP || man == BLACK_BISHOP;
+    case 'R': return man == WHITE_ROOK || man == BLACK_ROOK;
+    case 'Q': return man == WHITE_QUEEN || man == BLACK_QUEEN;
+    case 'K': return man == WHITE_KING || man == BLACK_KING;
+    default:
+      return Is_file_letter(letter) && Is_pawn(man) && file_index[from] == letter - 'a' + 1;
+  }
+}
+
+bool From_fits(int from, char hint) {
+  if (Is_file_letter(hint)) return file_index[from] == hint - 'a' + 1;
+  if (Is_rank_digit(hint)) return rank_index[from] == '8' - hint;
+  return false;
+}
+
+// A word that begins like a move but is too long to be read as one (an
+// annotation, a promotion, castling with zeros) would make the replay lose its place.
+bool Looks_like_move(char first) {
+  return std::strchr("KQRBNO0", first) != nullptr || Is_file_letter(first);
+}
+
+struct Book_builder {
+  FILE* white;
+  FILE* black;
+  int result;
+  bool skipping;
+  bool started;
+  int plies;
+  Table pos;
+  Move_list legal;
+
+  void Write(const char* text) {
+    if (result == BOOK_RESULT_WHITE || result == BOOK_RESULT_DRAW) std::fputs(text, white);
+    if (result == BOOK_RESULT_BLACK || result == BOOK_RESULT_DRAW) std::fputs(text, black);
+  }
+
+  void Generate() {
+    cur_move_list = &legal;
+    pos.Gen_legal_moves(pos.side_to_move);
+  }
+
+  void Start_game() {
+    pos.Set_start_position();
+    Generate();
+    plies = 0;
+  }
+
+  // The first legal move, in list order, to the target whose from-square passes the test.
+  template <typename Test>
+  const Move* Find(int to, Test fits) const {
+    if (to == 0) return nullptr;
+    for (int i = 1; i <= legal.count; ++i) {
+      const Move& move = legal.moves[i];
+      if (move.posTo == to && fits(pos.Array[move.posFrom], move.posFrom)) return &move;
+    }
+    return nullptr;
+  }
+
+  const Move* Find_castling(bool queen_side) const {
+    const bool white_to_move = pos.side_to_move == WHITE;
+    const int from = white_to_move ? E1 : E8;
+    const int king = white_to_move ? WHITE_KING : BLACK_KING;
+    const int to = white_to_move ? (queen_side ? C1 : G1) : (queen_side ? C8 : G8);
+    return Find(to, [&](int man, int sq) { return sq == from && man == king; });
+  }
+
+  const Move* Find_word_move(const Book_word& word) const {
+    const char* text = word.text;
+    switch (word.length) {
+      case 2:
+        return Find(Square_of_text(text), [](int man, int) { return Is_pawn(man); });
+      case 3:
+        return Find(Square_of_text(text + 1),
+                    [&](int man, int sq) { return Piece_fits(man, sq, text[0]); });
+      case 4:
+        return Find(Square_of_text(text + 2), [&](int man, int sq) {
+          return Piece_fits(man, sq, text[0]) && From_fits(sq, text[1]);
+        });
+      default:
+        return nullptr;
+    }
+  }
+
+  void Play(const Move& found) {
+    const Move move = found;  // the list is refilled below
+    const std::string text = std::string(square_names[move.posFrom]) + square_names[move.posTo];
+    Write(text.c_str());
+    pos.Make_move(move.posFrom, move.posTo, move.posInfo);
+    pos.side_to_move = 1 - pos.side_to_move;
+    Generate();
+    ++plies;
+    if (plies >= BOOK_MAX_PLIES) skipping = true;
+  }
+
+  void Handle(const Book_word& word) {
+    if (Is_result_letter(word, 'w')) result = BOOK_RESULT_WHITE;
+    if (Is_result_letter(word, 'b')) result = BOOK_RESULT_BLACK;
+    if (Is_result_letter(word, 'd')) result = BOOK_RESULT_DRAW;
+
+    const bool game_start = Word_is(word, "1.");
+    if (skipping && !game_start) return;
+    if (game_start && started) {
+      skipping = false;
+      Write("\n");
+      Start_game();
+      return;
+    }
+    started = true;
+    if (word.last == '.') return;
+
+    const Move* move = nullptr;
+    if (Word_is(word, "O-O") || Word_is(word, "O-O-O")) {
+      move = Find_castling(word.length == 5);
+    } else if (word.length >= 2 && word.length <= 4) {
+      move = Find_word_move(word);
+    } else {
+      if (word.length >= 5 && Looks_like_move(word.text[0])) skipping = true;
+      return;
+    }
+    if (move == nullptr) {
+      skipping = true;
+      return;
+    }
+    Play(*move);
+  }
+};
+
+FILE* Open_library_for_append(const char* name) {
+  FILE* file = std::fopen(name, "a");
+  if (file == nullptr) Print_and_log(std::string("Can't write library ") + name);
+  return file;
+}
+
+void Close_library(FILE* file, const char* name) {
+  const bool failed = std::ferror(file) != 0;
+  if (std::fclose(file) != 0 || failed) Print_and_log(std::string("Can't write library ") + name);
+}
+
+// Replays the games of belvane.tmp and appends their opening moves.
+void Write_library_lines() {
+  FILE* tmp = std::fopen(BOOK_TMP_FILE, "r");
+  if (tmp == nullptr) {
+    Print_and_log(std::string("Can't read TMP: ") + BOOK_TMP_FILE);
+    return;
+  }
+  FILE* white = Open_library_for_append(LIBRARY_WHITE_FILE);
+  FILE* black = white == nullptr ? nullptr : Open_library_for_append(LIBRARY_BLACK_FILE);
+  if (white == nullptr || black == nullptr) {
+    if (white != nullptr) std::fclose(white);
+    std::fclose(tmp);
+    return;
+  }
+
+  Move_list* const saved_list = cur_move_list;
+  Book_builder builder;
+  builder.white = white;
+  builder.black = black;
+  builder.result = BOOK_RESULT_NONE;
+  builder.skipping = false;
+  builder.started = false;
+  builder.Start_game();
+
+  Book_word word;
+  while (Read_book_word(tmp, word)) builder.Handle(word);
+  cur_move_list = saved_list;
+
+  std::fputc('\n', white);
+  std::fputc('\n', black);
+  std::fclose(tmp);
+  Close_library(white, LIBRARY_WHITE_FILE);
+  Close_library(black, LIBRARY_BLACK_FILE);
+  Print_and_log("Done");
+}
+
+}  // namespace
+
+void Create_book(const char* pgn_name) {
+  Print_and_log("Creating BOOK!");
+  FILE* pgn = std::fopen(pgn_name, "r");
+  if (pgn == nullptr) {
+    Print_and_log(std::string("Can't find PGN: ") + pgn_name);
+    return;
+  }
+  FILE* tmp = std::fopen(BOOK_TMP_FILE, "w");
+  if (tmp == nullptr) {
+    std::fclose(pgn);
+    Print_and_log(std::string("Can't write TMP: ") + BOOK_TMP_FILE);
+    return;
+  }
+  Copy_pgn_to_tmp(pgn, tmp);
+  std::fclose(pgn);
+  const bool failed = std::ferror(tmp) != 0;
+  if (std::fclose(tmp) != 0 || failed) {
+    Print_and_log(std::string("Can't write TMP: ") + BOOK_TMP_FILE);
+    return;
+  }
+  Write_library_lines();
+}

@@ -1,0 +1,224 @@
+#include "book/library.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "book/book_random.h"
+#include "driver/driver_globals.h"
+#include "driver/game_move_string.h"
+#include "driver/output.h"
+#include "position/geometry.h"
+#include "position/globals.h"
+#include "position/print.h"
+
+char white_library[LIBRARY_MAX_LINES][LIBRARY_LINE_SIZE];
+int white_library_lines = 0;
+char black_library[LIBRARY_MAX_LINES][LIBRARY_LINE_SIZE];
+int black_library_lines = 0;
+
+Move library_candidates[LIBRARY_MAX_CANDIDATES];
+int library_candidate_counts[LIBRARY_MAX_CANDIDATES];
+int library_candidate_last = -1;
+
+namespace {
+
+// Only lines ended by a newline count: a last line without one is left
+// unterminated in its row and never reaches the line count.
+int Read_library_file(FILE* file, char (*lines)[LIBRARY_LINE_SIZE]) {
+  int line_count = 0;
+  int column = 0;
+  int c;
+  while ((c = std::fgetc(file)) != EOF) {
+    if (line_count >= LIBRARY_MAX_LINES) break;
+    if (c == '\n') {
+      lines[line_count][column] = '\0';
+      ++line_count;
+      column = 0;
+    } else if (c == '\r') {
+      // Files written on Windows read as they do in text mode there.
+    } else if (column < LIBRARY_LINE_CHARS) {
+      lines[line_count][column] = static_cast<char>(c);
+      ++column;
+    }
+  }
+  return line_count;
+}
+
+void Report_loaded(const char* name, int line_count) {
+  Print_and_log(std::string("Find library ") + name);
+  Log_only("Find lines:" + std::to_string(line_count));
+  Seed_book_random_from_time();
+}
+
+constexpr bool Is_file_letter(char c) { return c >= 'a' && c <= 'h'; }
+constexpr bool Is_rank_digit(char c) { return c >= '1' && c <= '8'; }
+
+bool Has_move_shape(const char* text) {
+  return Is_file_letter(text[0]) && Is_rank_digit(text[1]) && Is_file_letter(text[2]) &&
+         Is_rank_digit(text[3]);
+}
+
+int Square_of_text(const char* text) {
+  const char name[3] = {text[0], text[1], '\0'};
+  return Square_from_name(name);
+}
+
+const Move EMPTY_MOVE = {0, 0, 0};
+
+Move Leave_library() {
+  out_of_library = 1;
+  return EMPTY_MOVE;
+}
+
+// The generated move with these squares, or the empty move.
+Move Find_legal_move(const Table& pos, int from, int to) {
+  Table scratch = pos;
+  Move_list legal;
+  Move_list* const saved_list = cur_move_list;
+  cur_move_list = &legal;
+  scratch.Gen_legal_moves(scratch.side_to_move);
+  cur_move_list = saved_list;
+  for (int i = 1; i <= legal.count; ++i) {
+    if (legal.moves[i].posFrom == from && legal.moves[i].posTo == to) return legal.moves[i];
+  }
+  return EMPTY_MOVE;
+}
+
+int Castling_marker(const Table& pos, const Move& move) {
+  if (move.posFrom == E1 && pos.Array[E1] == WHITE_KING) {
+    if (move.posTo == G1) return BOOK_WHITE_SHORT_CASTLE;
+    if (move.posTo == C1) return BOOK_WHITE_LONG_CASTLE;
+  }
+  if (move.posFrom == E8 && pos.Array[E8] == BLACK_KING) {
+    if (move.posTo == G8) return BOOK_BLACK_SHORT_CASTLE;
+    if (move.posTo == C8) return BOOK_BLACK_LONG_CASTLE;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int Load_opening_library() {
+  white_library_lines = 0;
+  black_library_lines = 0;
+  FILE* white_file = std::fopen(LIBRARY_WHITE_FILE, "r");
+  if (white_file == nullptr) {
+    Print_and_log(std::string("Can not open library ") + LIBRARY_WHITE_FILE);
+    return 0;
+  }
+  FILE* black_file = std::fopen(LIBRARY_BLACK_FILE, "r");
+  if (black_file == nullptr) {
+    std::fclose(white_file);
+    Print_and_log(std::string("Can not open library ") + LIBRARY_BLACK_FILE);
+    return 0;
+  }
+
+  white_library_lines = Read_library_file(white_file, white_library);
+  out_of_library = 0;
+  std::fclose(white_file);
+  Report_loaded(LIBRARY_WHITE_FILE, white_library_lines);
+
+  black_library_lines = Read_library_file(black_file, black_library);
+  std::fclose(black_file);
+  Report_loaded(LIBRARY_BLACK_FILE, black_library_lines);
+  return 1;
+}
+
+int Count_library_candidate(int last, int from, int to) {
+  for (int i = 0; i <= last && i < LIBRARY_MAX_CANDIDATES; ++i) {
+    if (library_candidates[i].posFrom == from && library_candidates[i].posTo == to) {
+      ++library_candidate_counts[i];
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int Gather_library_candidates(const char (*lines)[LIBRARY_LINE_SIZE], int line_count) {
+  library_candidate_last = -1;
+  // game_ply can run ahead of the move string (searched moves are not
+  // appended), so the next move's offset may lie past any stored line.
+  if (game_ply < 0 || game_ply > LIBRARY_LINE_CHARS / LIBRARY_MOVE_CHARS) return 0;
+  const size_t offset = static_cast<size_t>(game_ply) * LIBRARY_MOVE_CHARS;
+
+  for (int i = 0; i < line_count && library_candidate_last < LIBRARY_MAX_CANDIDATES - 1; ++i) {
+    const char* line = lines[i];
+    if (std::strncmp(game_move_string, line, offset) != 0) continue;
+    if (std::strlen(line) < offset + LIBRARY_MOVE_CHARS) continue;
+    const char* next = line + offset;
+    if (!Has_move_shape(next)) continue;
+    const int from = Square_of_text(next);
+    const int to = Square_of_text(next + 2);
+    if (Count_library_candidate(library_candidate_last, from, to) == 1) {
+      ++library_candidate_last;
+      library_candidates[library_candidate_last] = Move{from, to, 0};
+      library_candidate_counts[library_candidate_last] = 1;
+    }
+  }
+  return library_candidate_last + 1;
+}
+
+Move Choose_library_move(const Table& pos) {
+  const int candidate_count = engine_side == WHITE
+                                  ? Gather_library_candidates(white_library, white_library_lines)
+                                  : Gather_library_candidates(black_library, black_library_lines);
+  if (candidate_count == 0) return Leave_library();
+
+  int running_sums[LIBRARY_MAX_CANDIDATES];
+  int total = 0;
+  for (int i = 0; i < candidate_count; ++i) {
+    total += library_candidate_counts[i];
+    running_sums[i] = total;
+  }
+  for (int i = 0; i < candidate_count; ++i) {
+    Print_piece(std::to_string(i + 1) + " ");
+    Print_move(library_candidates[i].posFrom, library_candidates[i].posTo, 0);
+    Print_piece(" " + std::to_string(library_candidate_counts[i]) + " ");
+    Print_end_line();
+  }
+
+  const int r = Book_random() % total + 1;
+  int chosen = 0;
+  while (running_sums[chosen] < r) ++chosen;
+  const Move& move = library_candidates[chosen];
+
+  // A damaged line, or a board changed by editing, must not put an impossible
+  // move on the game board.
+  const Move legal = Find_legal_move(pos, move.posFrom, move.posTo);
+  if (legal.posFrom == 0 || legal.posInfo != 0) return Leave_library();
+  return move;
+}
+
+void Library_hint() {
+  const int candidate_count = engine_side == WHITE
+                                  ? Gather_library_candidates(black_library, black_library_lines)
+                                  : Gather_library_candidates(white_library, white_library_lines);
+  if (candidate_count == 0) return;
+  Print_piece("Hint: ");
+  Print_move(library_candidates[0].posFrom, library_candidates[0].posTo, 0);
+  Print_end_line();
+}
+
+int Play_library_move(Table& pos) {
+  engine_side = pos.side_to_move;
+  if (out_of_library) return 0;
+  Move move = Choose_library_move(pos);
+  if (out_of_library) {
+    Log_only("OPEN BOOK DO NOT");
+    return 0;
+  }
+  move.posInfo = Castling_marker(pos, move);
+
+  game_ply += 1;
+  Print_piece("move ");
+  Print_move(move.posFrom, move.posTo, move.posInfo);
+  Print_end_line();
+  pos.Make_move(move.posFrom, move.posTo, move.posInfo);
+
+  make_moves_game += 1;
+  if (make_moves_game == all_moves_game) make_moves_game = 0;
+
+  Append_game_move(move.posFrom, move.posTo);
+  return 1;
+}

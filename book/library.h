@@ -1,0 +1,43 @@
+// The opening library: the lines of bwhite and bblack held in memory, the
+// lookup of the game's next move among them, the library hint and the library
+// step of the machine's move.
+#pragma once
+
+#include "position/constants.h"
+#include "position/table.h"
+
+extern char white_library[LIBRARY_MAX_LINES][LIBRARY_LINE_SIZE];
+extern int white_library_lines;
+extern char black_library[LIBRARY_MAX_LINES][LIBRARY_LINE_SIZE];
+extern int black_library_lines;
+
+// Result of the last lookup: distinct next moves in order of first appearance.
+extern Move library_candidates[LIBRARY_MAX_CANDIDATES];
+extern int library_candidate_counts[LIBRARY_MAX_CANDIDATES];
+extern int library_candidate_last;  // index of the last candidate, -1 for none
+
+// Reads both files; 1 when both opened, 0 (and both libraries empty) otherwise.
+int Load_opening_library();
+
+// Counts (from, to) for the candidate among 0 ... last that has those squares
+// and returns 0, or returns 1 when it is new and the caller must append it.
+int Count_library_candidate(int last, int from, int to);
+
+// Fills the candidate arrays from the lines that continue game_move_string;
+// returns the number of candidates.
+int Gather_library_candidates(const char (*lines)[LIBRARY_LINE_SIZE], int line_count);
+
+// The library move for the side to move of pos, drawn by weight among the lines
+// of the engine's side, after printing the candidate lines. When no line
+// continues the game, or the drawn move is no legal move of pos (library moves
+// carry no promotion), out_of_library becomes 1 and the empty move is returned.
+Move Choose_library_move(const Table& pos);
+
+// Prints "Hint: " and the first continuation in the other side's library, or nothing.
+void Library_hint();
+
+// The library step of the machine's move: while the game is in the library,
+// plays the library move on pos, prints its "move " line and counts it; returns
+// 1 when it did. Returns 0 when the machine must search, having logged the
+// game's departure from the library when it happened just now.
+int Play_library_move(Table& pos);

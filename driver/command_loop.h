@@ -1,0 +1,8 @@
+// The command loop: one word at a time from the command input until "quit" (in
+// any case) or the end of the input.
+#pragma once
+
+void Run_command_loop();
+
+// One word the loop has read: a command, else (later) a move, else unrecognised.
+void Handle_word(const char* word);

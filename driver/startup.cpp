@@ -1,0 +1,68 @@
+#include "driver/startup.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "book/library.h"
+#include "driver/driver_globals.h"
+#include "driver/output.h"
+#include "driver/settings.h"
+#include "position/geometry.h"
+#include "position/hash.h"
+#include "position/pawn_hash.h"
+#include "search/evaluate.h"
+#include "search/ordering.h"
+
+// A front end sends SIGINT on this protocol by default, and a front end that
+// goes away must not kill the engine in the middle of a write.
+void Set_up_signals() {
+  std::signal(SIGINT, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+void Print_banner() {
+  Print_and_log(std::string("Belvane version ") + VERSION);
+  Print_and_log("");
+}
+
+void Report_tablebases() {
+  Print_and_log(std::string("FileEGTB = ") + TbPath);
+  if (max_tb_men > 0) {
+    Print_and_log("I have found " + std::to_string(max_tb_men) + "-man Endgame Table Basec");
+  } else {
+    Print_and_log("I have not found Endgame Table Basec");
+  }
+}
+
+void Build_start_up_tables() {
+  Init_piece_square_tables();
+  Init_attack_masks();
+  Init_square_relations();
+}
+
+void Start_up() {
+  // A front end waits for every line, whoever prints it.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  Set_up_signals();
+  Build_start_up_tables();
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  Load_settings();
+  Prepare_log();
+  Print_banner();
+  Report_tablebases();
+  Init_pawn_hash();
+  Init_hash();
+  Clear_hash();
+  Load_opening_library();
+
+  game_move_string[0] = '\0';
+  Clear_ordering_tables();
+  game_table.Set_start_position();
+  std::strcpy(Stroka, "*");
+}
+
+void Shut_down() { Free_hash(); }

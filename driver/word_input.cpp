@@ -1,0 +1,124 @@
+#include "driver/word_input.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "position/constants.h"
+
+namespace {
+
+FILE* command_input = nullptr;
+int input_ended = 0;
+char given_back[STROKA_SIZE] = "";
+int has_given_back = 0;
+
+// A zero byte separates words too, so a stored word's length is always its strlen.
+int Is_separator(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\0';
+}
+
+int Lower(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+
+FILE* Command_stream() { return command_input != nullptr ? command_input : stdin; }
+
+void Copy_cut(char* buf, int size, const char* word) {
+  std::size_t n = std::strlen(word);
+  if (n > static_cast<std::size_t>(size - 1)) n = static_cast<std::size_t>(size - 1);
+  std::memcpy(buf, word, n);
+  buf[n] = '\0';
+}
+
+int Read_command_word(char* buf, int size, char* last_char) {
+  if (input_ended) return 0;
+  std::fflush(stdout);
+  if (Read_word(Command_stream(), buf, size, last_char) == 0) {
+    input_ended = 1;
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int Read_word(FILE* in, char* buf, int size, char* last_char) {
+  int c = std::getc(in);
+  while (c != EOF && Is_separator(c)) c = std::getc(in);
+  int length = 0;
+  int stored = 0;
+  char last = '\0';
+  while (c != EOF && !Is_separator(c)) {
+    if (stored < size - 1) buf[stored++] = static_cast<char>(c);
+    last = static_cast<char>(c);
+    if (length < INT_MAX) ++length;
+    c = std::getc(in);
+  }
+  if (size > 0) buf[stored] = '\0';
+  if (last_char != nullptr) *last_char = last;
+  return length;
+}
+
+int Parse_int(const char* word, int* value) {
+  if (word == nullptr || *word == '\0') return 0;
+  // strtoll would skip leading blanks: the number must start the word.
+  if (Is_separator(static_cast<unsigned char>(word[0]))) return 0;
+  char* end = nullptr;
+  long long parsed = std::strtoll(word, &end, 0);
+  if (end == word || *end != '\0') return 0;
+  *value = Clamp_to_int(parsed);
+  return 1;
+}
+
+int Clamp_to_int(int64_t value) {
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+int Equal_ignoring_case(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    int ca = Lower(static_cast<unsigned char>(*a));
+    int cb = Lower(static_cast<unsigned char>(*b));
+    if (ca != cb) return 0;
+    if (ca == '\0') return 1;
+  }
+}
+
+void Set_command_input(FILE* in) {
+  command_input = in;
+  input_ended = 0;
+  has_given_back = 0;
+}
+
+int Input_ended() { return input_ended && !has_given_back; }
+
+int Next_loop_word(char* buf, int size) {
+  if (has_given_back) {
+    has_given_back = 0;
+    Copy_cut(buf, size, given_back);
+    return 1;
+  }
+  return Read_command_word(buf, size, nullptr);
+}
+
+int Read_word_argument(char* buf, int size, char* last_char) {
+  if (has_given_back) {
+    has_given_back = 0;
+    Copy_cut(buf, size, given_back);
+    if (last_char != nullptr) {
+      std::size_t n = std::strlen(given_back);
+      *last_char = n > 0 ? given_back[n - 1] : '\0';
+    }
+    return 1;
+  }
+  return Read_command_word(buf, size, last_char);
+}
+
+int Read_int_argument(int* value) {
+  char word[STROKA_SIZE];
+  if (!Read_word_argument(word, STROKA_SIZE)) return 0;
+  if (Parse_int(word, value)) return 1;
+  Copy_cut(given_back, STROKA_SIZE, word);
+  has_given_back = 1;
+  return 0;
+}

@@ -1,0 +1,37 @@
+// Words from standard input and from the settings file. A word is a run of
+// characters between white space; a word longer than its buffer is read whole
+// and cut, so it never spills into the next word.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// Reads the next word of the stream into buf (at most size - 1 characters and
+// the zero). Returns the word's whole length before any cut, 0 at the end of the
+// stream. *last_char, when given, receives the word's true last character.
+int Read_word(FILE* in, char* buf, int size, char* last_char = nullptr);
+
+// A signed integer written in decimal, with "0x" in hexadecimal or with a
+// leading zero in octal. The whole word must be the number; values beyond the
+// range of int are clamped to it. Returns 1 and *value, or 0 for no number.
+int Parse_int(const char* word, int* value);
+
+int Clamp_to_int(int64_t value);
+int Equal_ignoring_case(const char* a, const char* b);
+
+// ------------------------------------------------ the command input
+// The loop and the commands read from one stream, standard input unless a test
+// replaces it. Standard output is flushed before every read, so that a line
+// printed in pieces is complete before the engine waits.
+void Set_command_input(FILE* in);
+// Once the input has ended, every read fails and the loop ends as on "quit".
+int Input_ended();
+
+// The loop's next word: a word given back by a command, else the next one read.
+// Returns 0 when the input has ended.
+int Next_loop_word(char* buf, int size);
+// A command's word argument; 0 when the input has ended.
+int Read_word_argument(char* buf, int size, char* last_char = nullptr);
+// A command's integer argument. A word that is no number is given back to the
+// loop as its next word and 0 is returned; *value is then untouched.
+int Read_int_argument(int* value);

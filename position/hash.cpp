@@ -1,0 +1,144 @@
+#include "position/hash.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "driver/driver_globals.h"
+#include "driver/output.h"
+#include "position/geometry.h"
+#include "position/globals.h"
+
+namespace {
+
+// Stands in for the table before Init_hash, after Free_hash and when not even
+// 1 MB can be had, so that a slot is always found by the remainder.
+Hash_entry fallback_entry = {EMPTY_ENTRY_LOCK, EMPTY_ENTRY_DRAFT, EMPTY_ENTRY_BOUND,
+                             EMPTY_ENTRY_SCORE, EMPTY_ENTRY_SIDE, 0, 0, 0, 0, 0, 0};
+
+void Use_fallback() {
+  hash_table = &fallback_entry;
+  hash_entries = 1;
+  hash_size_mb = 0;
+  hash_size_bytes = sizeof(Hash_entry);
+}
+
+void Release_table() {
+  if (hash_table != &fallback_entry) std::free(hash_table);
+  Use_fallback();
+}
+
+constexpr int ROW_WHITE_KING = 5;
+constexpr int ROW_BLACK_KING = 11;
+
+bool Holds(const Table& pos, int sq, int code) {
+  return sq >= 0 && sq < BOARD_SQUARES && pos.Array[sq] == code;
+}
+
+uint32_t Key_from_scratch(const Table& pos, const uint32_t (&numbers)[12][BOARD_SQUARES]) {
+  const uint64_t sets[10] = {pos.WPawns, pos.WKnight, pos.WBishop, pos.WRook, pos.WQuins,
+                             pos.BPawns, pos.BKnight, pos.BBishop, pos.BRook, pos.BQuins};
+  const int rows[10] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10};
+  uint32_t key = 0;
+  for (int i = 0; i < 10; ++i) {
+    uint64_t set = sets[i];
+    while (set) {
+      const int sq = square_of_bit[Lowest_bit_index(set)];
+      set ^= square_mask[sq];
+      key ^= numbers[rows[i]][sq];
+    }
+  }
+  // A king counts where the board holds it; an edited position may have none.
+  if (Holds(pos, pos.xywK, WHITE_KING)) key ^= numbers[ROW_WHITE_KING][pos.xywK];
+  if (Holds(pos, pos.xybK, BLACK_KING)) key ^= numbers[ROW_BLACK_KING][pos.xybK];
+  return key;
+}
+
+uint64_t King_square_mask(int sq) {
+  return sq >= 0 && sq < BOARD_SQUARES ? square_mask[sq] : 0;
+}
+
+}  // namespace
+
+Hash_entry* hash_table = &fallback_entry;
+uint32_t hash_entries = 1;
+int hash_size_mb = 0;
+uint32_t hash_size_bytes = sizeof(Hash_entry);
+
+uint32_t Rand_key() {
+  const uint32_t r1 = static_cast<uint32_t>(std::rand() % 32000);
+  const uint32_t r2 = static_cast<uint32_t>(std::rand() % 32000);
+  const uint32_t r3 = static_cast<uint32_t>(std::rand() % 32000);
+  const uint32_t r4 = static_cast<uint32_t>(std::rand() % 32000);
+  return r1 ^ (r2 << 15) ^ (r3 << 12) ^ (r4 << 5);
+}
+
+uint64_t Hash_bytes_for_setting(int setting_mb) {
+  int mb = setting_mb;
+  if (mb < 1) mb = 1;
+  if (mb > MAX_HASH_MB) mb = MAX_HASH_MB;
+  return static_cast<uint64_t>(mb) * HASH_MB_BYTES;
+}
+
+void Init_hash() {
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  static uint32_t numbers[ZOBRIST_NUMBERS];
+  numbers[0] = Rand_key();
+  for (int k = 1; k < ZOBRIST_NUMBERS; ++k) {
+    uint32_t candidate;
+    bool taken;
+    do {
+      candidate = Rand_key();
+      taken = false;
+      for (int i = 0; i < k && !taken; ++i) taken = numbers[i] == candidate;
+    } while (taken);
+    numbers[k] = candidate;
+  }
+  for (int t = 0; t < 24; ++t)
+    for (int s = 0; s < BOARD_SQUARES; ++s) {
+      uint32_t& slot = t < 12 ? zobrist_lock[t][s] : zobrist_index[t - 12][s];
+      slot = numbers[t * BOARD_SQUARES + s];
+    }
+
+  Release_table();
+  int mb = static_cast<int>(Hash_bytes_for_setting(ini_hash_mb) / HASH_MB_BYTES);
+  for (;;) {
+    const uint64_t bytes = static_cast<uint64_t>(mb) * HASH_MB_BYTES;
+    void* block = std::calloc(bytes / sizeof(Hash_entry), sizeof(Hash_entry));
+    if (block != nullptr) {
+      hash_table = static_cast<Hash_entry*>(block);
+      hash_size_mb = mb;
+      hash_size_bytes = static_cast<uint32_t>(bytes);
+      hash_entries = static_cast<uint32_t>(bytes / sizeof(Hash_entry));
+      break;
+    }
+    if (mb == 1) break;  // the one-entry stand-in stays
+    mb /= 2;
+  }
+  if (ini_hash_mb >= 1) Print_and_log("Hashsize " + std::to_string(hash_size_bytes) + " bytes");
+}
+
+void Clear_hash() {
+  for (uint32_t i = 0; i < hash_entries; ++i) {
+    Hash_entry& entry = hash_table[i];
+    entry.lock = EMPTY_ENTRY_LOCK;
+    entry.draft = EMPTY_ENTRY_DRAFT;
+    entry.bound = EMPTY_ENTRY_BOUND;
+    entry.score = EMPTY_ENTRY_SCORE;
+    entry.side = EMPTY_ENTRY_SIDE;
+    entry.has_move = 0;
+    entry.age = 0;
+    entry.signature = 0;
+  }
+}
+
+void Free_hash() { Release_table(); }
+
+uint32_t Calc_hash_lock(const Table& pos) { return Key_from_scratch(pos, zobrist_lock); }
+
+uint32_t Calc_hash_index(const Table& pos) { return Key_from_scratch(pos, zobrist_index); }
+
+uint64_t Occupancy_signature(const Table& pos) {
+  return pos.WKnight | pos.BKnight | pos.WBishop | pos.BBishop | pos.WQuins | pos.BQuins |
+         pos.WPawns | pos.BPawns | King_square_mask(pos.xywK) | King_square_mask(pos.xybK);
+}

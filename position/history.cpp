@@ -1,0 +1,43 @@
+#include "position/history.h"
+
+#include <cstring>
+
+#include "position/globals.h"
+
+namespace {
+
+int Count_occurrences(int side, const int* board) {
+  int count = 0;
+  for (int i = 0; i <= game_history_last; ++i)
+    if (game_history_sides[i] == side &&
+        std::memcmp(game_history_boards[i], board, sizeof(game_history_boards[i])) == 0)
+      ++count;
+  return count;
+}
+
+}  // namespace
+
+void Clear_game_history() { game_history_last = -1; }
+
+void Push_game_history(int side, const int* board) {
+  // A full history drops its oldest position: repetitions happen near the
+  // game's end, so the latest positions are the ones worth keeping.
+  if (game_history_last >= GAME_HISTORY_SIZE - 1) {
+    std::memmove(game_history_boards[0], game_history_boards[1],
+                 sizeof(game_history_boards[0]) * (GAME_HISTORY_SIZE - 1));
+    std::memmove(game_history_sides, game_history_sides + 1,
+                 sizeof(game_history_sides[0]) * (GAME_HISTORY_SIZE - 1));
+    game_history_last = GAME_HISTORY_SIZE - 2;
+  }
+  ++game_history_last;
+  game_history_sides[game_history_last] = side;
+  std::memcpy(game_history_boards[game_history_last], board, sizeof(game_history_boards[0]));
+}
+
+int Is_threefold_repetition(int side, const int* board) {
+  return Count_occurrences(side, board) >= 3 ? 1 : 0;
+}
+
+int Is_repeated_position(int side, const int* board) {
+  return Count_occurrences(side, board) >= 2 ? 1 : 0;
+}

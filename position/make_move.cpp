@@ -1,0 +1,176 @@
+// Playing a move in place, with the board, the piece sets, the flags and the
+// three keys kept current incrementally. Neither form touches side_to_move.
+#include <string>
+
+#include "driver/output.h"
+#include "position/make_steps.h"
+#include "position/print.h"
+#include "search/search_globals.h"
+
+namespace {
+
+inline void Toggle_keys(Table& t, int code, int sq) {
+  const int row = Zobrist_row(code);
+  t.hash_lock ^= zobrist_lock[row][sq];
+  t.hash_index ^= zobrist_index[row][sq];
+  if (Is_pawn(code)) t.pawn_key ^= zobrist_pawn[code == BLACK_PAWN ? 1 : 0][sq];
+}
+
+inline void Lift(Table& t, int code, int sq) {
+  Toggle_keys(t, code, sq);
+  Piece_set(t, code) ^= square_mask[sq];
+}
+
+inline void Set_down(Table& t, int code, int sq) {
+  Toggle_keys(t, code, sq);
+  Piece_set(t, code) |= square_mask[sq];
+}
+
+// Whatever leaves or is taken on a corner takes that corner's castling with it.
+inline void Close_corner(Table& t, int sq) {
+  if (sq == A1) t.wRokirB = 1;
+  else if (sq == H1) t.wRokirK = 1;
+  else if (sq == A8) t.bRokirB = 1;
+  else if (sq == H8) t.bRokirK = 1;
+}
+
+void Report_missing_promotion(const Table& t, int from, int to, int info, bool white) {
+  Print_and_log(std::string(white ? "SUPER ERROR w_figure(posInfo)  == 0 pos Info: "
+                                  : "SUPER ERROR b_figure(posInfo)  == 0 pos Info: ") +
+                std::to_string(info));
+  Print_and_log("Array[posTo] =  " + std::to_string(t.Array[to]));
+  Print_and_log("posTo =  " + std::to_string(to));
+  Print_and_log("posFrom =  " + std::to_string(from));
+  t.Print_table();
+  Print_and_log("TotalNodes =  " + std::to_string(TotalNodes));
+  if (white && ply >= 0 && ply < MAX_PLY) {
+    Print_and_log("ply =  " + std::to_string(ply));
+    Print_and_log("length_vetka[ply] =  " + std::to_string(length_vetka[ply]));
+    for (int i = 0; i < length_vetka[ply] && i < MAX_PLY; ++i)
+      Print_move(vetka[i][i].posFrom, vetka[i][i].posTo, vetka[i][i].posInfo);
+    Print_end_line();
+  }
+  Print_and_log("____________________________________");
+}
+
+// The promoted man, after reporting a code that cannot be one; a queen stands in
+// for it so that the board, the sets and the undo record stay in agreement.
+int Promotion_piece(const Table& t, int from, int to, int info, bool white) {
+  if (Is_promotion_piece(info, white)) return info;
+  if ((info & (white ? WHITE_BIT : BLACK_BIT)) == 0) Report_missing_promotion(t, from, to, info, white);
+  else Print_and_log("ERRPR net takoi figuri pos Info: " + std::to_string(info));
+  return white ? WHITE_QUEEN : BLACK_QUEEN;
+}
+
+template <bool undo>
+void Play(Table& t, int from, int to, int info, Undo_record* record) {
+  t.was_capture = 0;
+  const int victim = t.Array[to];
+  if (victim != EMPTY) {
+    t.was_capture = 1;
+    --t.Kol_figur;
+    // A king is only ever taken in set-up positions; its keys go with it so that
+    // they stay equal to the keys from scratch, which count no king off its square.
+    if (Has_piece_set(victim)) Lift(t, victim, to);
+    else if (Is_king(victim)) Toggle_keys(t, victim, to);
+    Close_corner(t, to);
+    if (undo) {
+      record->type = MOVE_CAPTURE;
+      record->captured = victim;
+    }
+  }
+  t.ep_flag = 0;
+
+  const int mover = t.Array[from];
+  if (Is_pawn(mover)) {
+    const bool white = mover == WHITE_PAWN;
+    const int ahead = white ? -10 : 10;
+    Lift(t, mover, from);
+    int placed = mover;
+    if (white ? to >= 31 : to <= 88) {
+      Set_down(t, mover, to);
+    } else {
+      placed = Promotion_piece(t, from, to, info, white);
+      Set_down(t, placed, to);
+      if (undo) {
+        record->type = record->type == MOVE_CAPTURE ? MOVE_PROMOTION_CAPTURE : MOVE_PROMOTION;
+        record->promotion = placed;
+      }
+    }
+    if (to == from + 2 * ahead) {
+      t.ep_flag = 1;
+      t.ep_square = to;
+    } else if (victim == EMPTY && (to == from + ahead + 1 || to == from + ahead - 1)) {
+      const int behind = to - ahead;
+      const int enemy_pawn = white ? BLACK_PAWN : WHITE_PAWN;
+      // Only a pawn that stands there can be taken; a stray diagonal step takes nothing.
+      if (t.Array[behind] == enemy_pawn) {
+        Lift(t, enemy_pawn, behind);
+        t.Array[behind] = EMPTY;
+        t.was_capture = 1;
+        --t.Kol_figur;
+        if (undo) {
+          record->ep_capture = 1;
+          record->type = MOVE_CAPTURE;
+          record->captured = enemy_pawn;
+        }
+      }
+    }
+    t.Array[to] = placed;
+    t.Array[from] = EMPTY;
+  } else if (Is_king(mover)) {
+    const bool white = mover == WHITE_KING;
+    Toggle_keys(t, mover, from);
+    Toggle_keys(t, mover, to);
+    t.Array[to] = mover;
+    t.Array[from] = EMPTY;
+    for (const Castling& c : CASTLINGS) {
+      if (c.king == mover && c.king_from == from && c.king_to == to && t.Array[c.rook_from] == c.rook) {
+        Lift(t, c.rook, c.rook_from);
+        Set_down(t, c.rook, c.rook_to);
+        t.Array[c.rook_to] = c.rook;
+        t.Array[c.rook_from] = EMPTY;
+        if (undo) record->type = c.type;
+        break;
+      }
+    }
+    if (white) {
+      t.xywK = to;
+      t.wRokirB = t.wRokirK = 1;
+    } else {
+      t.xybK = to;
+      t.bRokirB = t.bRokirK = 1;
+    }
+  } else if (Has_piece_set(mover)) {
+    Lift(t, mover, from);
+    Set_down(t, mover, to);
+    t.Array[to] = mover;
+    t.Array[from] = EMPTY;
+    if (mover == WHITE_ROOK || mover == BLACK_ROOK) Close_corner(t, from);
+  }
+}
+
+}  // namespace
+
+void Table::Make_move(int posFrom, int posTo, int posInfo) { Play<false>(*this, posFrom, posTo, posInfo, nullptr); }
+
+void Table::Make_move_with_undo(int posFrom, int posTo, int posInfo, Undo_record* record) {
+  record->type = MOVE_QUIET;
+  record->hash_lock = hash_lock;
+  record->hash_index = hash_index;
+  record->pawn_key = pawn_key;
+  record->posFrom = posFrom;
+  record->posTo = posTo;
+  record->ep_flag = ep_flag;
+  record->ep_square = ep_square;
+  record->ep_capture = 0;
+  record->wRokirB = wRokirB;
+  record->wRokirK = wRokirK;
+  record->bRokirB = bRokirB;
+  record->bRokirK = bRokirK;
+  record->null_ok = null_ok;
+  record->was_capture = was_capture;
+  null_ok = 1;
+  was_capture = 0;
+  Play<true>(*this, posFrom, posTo, posInfo, record);
+}

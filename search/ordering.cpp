@@ -1,0 +1,103 @@
+#include "search/ordering.h"
+
+#include "platform/clock.h"
+#include "search/search_globals.h"
+
+namespace {
+
+// The class of a man for the capture tables; -1 for anything that is no man.
+int Piece_class(int code) {
+  switch (code) {
+    case WHITE_KING: case BLACK_KING: return CLASS_KING;
+    case WHITE_QUEEN: case BLACK_QUEEN: return CLASS_QUEEN;
+    case WHITE_ROOK: case BLACK_ROOK: return CLASS_ROOK;
+    case WHITE_KNIGHT: case BLACK_KNIGHT: return CLASS_KNIGHT;
+    case WHITE_BISHOP: case BLACK_BISHOP: return CLASS_BISHOP;
+    case WHITE_PAWN: case BLACK_PAWN: return CLASS_PAWN;
+    default: return -1;
+  }
+}
+
+int Quiet_key(int from, int to) {
+  int key = order_key_table[from][to];
+  return key < ORDER_KEY_BASE ? key : ORDER_KEY_BASE - history_table[from][to];
+}
+
+// Keys every slot; with every_capture set, a queen taking a pawn keeps its
+// capture key too.
+void Key_moves(const int* board, Move_list* list, bool every_capture) {
+  for (int i = 1; i <= list->count; ++i) {
+    const Move& m = list->moves[i];
+    int key = Quiet_key(m.posFrom, m.posTo);
+    if (board[m.posTo] != EMPTY) {
+      int attacker = Piece_class(board[m.posFrom]);
+      int victim = Piece_class(board[m.posTo]);
+      if (attacker >= 0 && victim >= 0 && (every_capture || mvv_lva_allowed[attacker][victim]))
+        key = mvv_lva_table[attacker][victim];
+    }
+    list->keys[i] = key;
+  }
+}
+
+bool Same_move(const Move& a, const Move& b) {
+  return a.posFrom == b.posFrom && a.posTo == b.posTo && a.posInfo == b.posInfo;
+}
+
+}  // namespace
+
+void Clear_ordering_tables() {
+  null_in_progress = 0;
+  for (int from = 0; from < BOARD_SQUARES; ++from)
+    for (int to = 0; to < BOARD_SQUARES; ++to) {
+      order_key_table[from][to] = ORDER_KEY_BASE;
+      history_table[from][to] = 0;
+    }
+}
+
+void Clear_pv_table() {
+  for (int p = 0; p < MAX_PLY; ++p)
+    for (int k = 0; k < MAX_PLY; ++k) vetka[p][k] = Move{0, 0, 0};
+}
+
+void Update_pv(int p, const Move& m) {
+  vetka[p][p] = m;
+  for (int k = p + 1; k < length_vetka[p + 1]; ++k) vetka[p][k] = vetka[p + 1][k];
+  length_vetka[p] = length_vetka[p + 1];
+}
+
+int Allotment_used_up() { return static_cast<uint32_t>(Tick_count() - time_begin) >= time_limit; }
+
+void Apply_pv_key(Move_list* list) {
+  if (follow_pv != 1) return;
+  follow_pv = 0;
+  const Move& pv_move = vetka[0][ply];
+  for (int i = 1; i <= list->count; ++i)
+    if (Same_move(list->moves[i], pv_move)) {
+      list->keys[i] = PV_MOVE_KEY;
+      follow_pv = 1;
+      return;
+    }
+}
+
+Move Pick_next_move(Move_list* list) {
+  int best = 1;
+  for (int j = 2; j <= list->count; ++j)
+    if (list->keys[j] < list->keys[best]) best = j;
+  Move m = list->moves[best];
+  list->moves[best] = list->moves[list->count];
+  list->keys[best] = list->keys[list->count];
+  --list->count;
+  return m;
+}
+
+void Table::Order_moves(Move_list* list) const { Key_moves(Array, list, false); }
+
+void Table::Order_moves_hash(Move_list* list, int from, int to, int info) const {
+  Key_moves(Array, list, true);
+  const Move hash_move{from, to, info};
+  for (int i = 1; i <= list->count; ++i)
+    if (Same_move(list->moves[i], hash_move)) {
+      list->keys[i] = HASH_MOVE_KEY;
+      return;
+    }
+}

@@ -1,0 +1,64 @@
+#include "position/globals.h"
+#include "position/hash.h"
+#include "search/ordering.h"
+#include "search/search_globals.h"
+
+int Table::Quiesce(Table& pos, int alpha, int beta) {
+  ++TotalNodes;
+  if ((TotalNodes & 0x7FF) != 0 && Allotment_used_up()) {
+    stop_search = 1;
+    return alpha;
+  }
+
+  // The side to move may always stand on the static score, even in check.
+  int stand_pat = pos.Evaluate(alpha, beta);
+  if (stand_pat > alpha) {
+    if (stand_pat >= beta) return stand_pat;
+    alpha = stand_pat;
+  }
+
+  const int in_check = pos.In_check(pos.side_to_move);
+
+  const Hash_entry& entry = hash_table[pos.hash_index % hash_entries];
+  if (entry.lock == pos.hash_lock && entry.side == pos.side_to_move && entry.draft >= 1 &&
+      Entry_settles_node(entry, &alpha, &beta))
+    return entry.score;
+
+  Move_list list;
+  cur_move_list = &list;
+  if (in_check) pos.Gen_evasions(pos.side_to_move);
+  else pos.Gen_captures(pos.side_to_move);
+  pos.Order_moves(&list);
+  Apply_pv_key(&list);
+
+  int searched = 0;
+  Undo_record undo;
+  while (list.count > 0) {
+    const Move m = Pick_next_move(&list);
+    pos.Make_move_with_undo(m.posFrom, m.posTo, m.posInfo, &undo);
+    Prefetch_node_entries(pos);
+    if (pos.In_check(pos.side_to_move)) {
+      pos.Unmake_move(&undo);
+      continue;
+    }
+    ++searched;
+    if (ply + 1 >= MAX_PLY - 1) {
+      int value = pos.Evaluate(alpha, beta);
+      pos.Unmake_move(&undo);
+      return value;
+    }
+    ++ply;
+    length_vetka[ply] = ply;
+    pos.side_to_move ^= 1;
+    int score = -Quiesce(pos, -beta, -alpha);
+    pos.Unmake_move(&undo);
+    pos.side_to_move ^= 1;
+    --ply;
+    if (score <= alpha) continue;
+    if (score >= beta) return beta;
+    alpha = score;
+    Update_pv(ply, m);
+  }
+  if (searched == 0 && in_check) return ply - MATE_SCORE;
+  return alpha;
+}

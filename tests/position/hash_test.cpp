@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "driver/driver_globals.h"
+#include "position/globals.h"
+#include "position/hash.h"
+#include "position/pawn_hash.h"
+#include "position_setup.h"
+#include "tests/support/fen.h"
+
+namespace {
+
+class Hash : public testing::Test {
+ protected:
+  void SetUp() override { Init_position_tables(); }
+};
+
+int Sq(const char* name) { return Square_from_name(name); }
+
+// Rows of the Zobrist sets in piece order: white pawn to king, then black.
+int Row_of(int code) {
+  const int codes[12] = {WHITE_PAWN, WHITE_KNIGHT, WHITE_BISHOP, WHITE_ROOK,
+                         WHITE_QUEEN, WHITE_KING, BLACK_PAWN, BLACK_KNIGHT,
+                         BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN, BLACK_KING};
+  for (int row = 0; row < 12; ++row)
+    if (codes[row] == code) return row;
+  return -1;
+}
+
+std::string Init_hash_output(int setting_mb) {
+  const int saved = ini_hash_mb;
+  ini_hash_mb = setting_mb;
+  testing::internal::CaptureStdout();
+  Init_hash();
+  const std::string out = testing::internal::GetCapturedStdout();
+  ini_hash_mb = saved;
+  return out;
+}
+
+TEST_F(Hash, SizesFromTheSetting) {
+  struct Case { int setting; uint64_t bytes; };
+  const Case cases[] = {
+      {16, 16777216},
+      {3, 3145728},
+      {1, 1048576},
+      {0, 1048576},
+      {-1, 1048576},
+      {-2147483647 - 1, 1048576},
+      {4095, 4293918720ULL},
+      {4096, 4293918720ULL},
+      {5000, 4293918720ULL},
+      {2147483647, 4293918720ULL},
+  };
+  for (const Case& c : cases) {
+    const uint64_t bytes = Hash_bytes_for_setting(c.setting);
+    EXPECT_EQ(bytes, c.bytes) << c.setting;
+    EXPECT_LE(bytes, 0xFFFFFFFFULL) << c.setting;
+    EXPECT_GT(bytes / sizeof(Hash_entry), 0u) << c.setting;
+  }
+  EXPECT_EQ(Hash_bytes_for_setting(16) / sizeof(Hash_entry), 524288u);
+  EXPECT_EQ(Hash_bytes_for_setting(3) / sizeof(Hash_entry), 98304u);
+  EXPECT_EQ(Hash_bytes_for_setting(0) / sizeof(Hash_entry), 32768u);
+}
+
+TEST_F(Hash, InitHashReportsTheSizeItMade) {
+  EXPECT_EQ(Init_hash_output(16), "Hashsize 16777216 bytes\n");
+  EXPECT_EQ(hash_size_mb, 16);
+  EXPECT_EQ(hash_size_bytes, 16777216u);
+  EXPECT_EQ(hash_entries, 524288u);
+
+  EXPECT_EQ(Init_hash_output(3), "Hashsize 3145728 bytes\n");
+  EXPECT_EQ(hash_entries, 98304u);
+
+  for (int setting : {0, -1}) {
+    EXPECT_EQ(Init_hash_output(setting), "") << setting;
+    EXPECT_EQ(hash_size_mb, 1);
+    EXPECT_EQ(hash_size_bytes, 1048576u);
+    EXPECT_EQ(hash_entries, 32768u);
+  }
+  Clear_hash();
+}
+
+TEST_F(Hash, FreedTableStillHasOneSlot) {
+  Free_hash();
+  EXPECT_EQ(hash_entries, 1u);
+  ASSERT_NE(hash_table, nullptr);
+  Clear_hash();
+  EXPECT_EQ(hash_table[0].side, 5);
+  Init_hash_output(0);
+  Clear_hash();
+  EXPECT_EQ(hash_entries, 32768u);
+}
+
+TEST_F(Hash, ClearHashWritesTheEmptyPattern) {
+  for (uint32_t i = 0; i < hash_entries; ++i) {
+    hash_table[i].lock = i;
+    hash_table[i].draft = 3;
+    hash_table[i].bound = BOUND_LOWER;
+    hash_table[i].score = -7;
+    hash_table[i].side = BLACK;
+    hash_table[i].has_move = 1;
+    hash_table[i].move_from = 85;
+    hash_table[i].move_to = 65;
+    hash_table[i].move_info = 0;
+    hash_table[i].age = 9;
+    hash_table[i].signature = ~0ULL;
+  }
+  Clear_hash();
+  for (uint32_t i = 0; i < hash_entries; ++i) {
+    const Hash_entry& e = hash_table[i];
+    ASSERT_EQ(e.lock, 777u) << i;
+    ASSERT_EQ(e.draft, -50) << i;
+    ASSERT_EQ(e.bound, 100) << i;
+    ASSERT_EQ(e.score, 220) << i;
+    ASSERT_EQ(e.side, 5) << i;
+    ASSERT_EQ(e.has_move, 0) << i;
+    ASSERT_EQ(e.age, 0) << i;
+    ASSERT_EQ(e.signature, 0u) << i;
+    ASSERT_EQ(e.move_from, 85) << i;  // the move fields keep what they held
+    ASSERT_EQ(e.move_to, 65) << i;
+  }
+}
+
+TEST_F(Hash, ZobristNumbersAreDistinctWithTopBitsClear) {
+  std::set<uint32_t> seen;
+  for (int row = 0; row < 12; ++row)
+    for (int sq = 0; sq < BOARD_SQUARES; ++sq) {
+      for (uint32_t number : {zobrist_lock[row][sq], zobrist_index[row][sq]}) {
+        EXPECT_EQ(number >> 30, 0u);
+        seen.insert(number);
+      }
+    }
+  EXPECT_EQ(seen.size(), static_cast<size_t>(ZOBRIST_NUMBERS));
+  for (int i = 0; i < 10000; ++i) ASSERT_EQ(Rand_key() & 0xC0000000u, 0u);
+}
+
+TEST_F(Hash, KeysOfBareKingsAndOfOneMan) {
+  Table t;
+  ASSERT_TRUE(Load_fen(t, "8/8/3k4/8/8/8/8/4K3 w - - 0 1"));
+  const int wk = Sq("e1"), bk = Sq("d6");
+  EXPECT_EQ(Calc_hash_lock(t), zobrist_lock[5][wk] ^ zobrist_lock[11][bk]);
+  EXPECT_EQ(Calc_hash_index(t), zobrist_index[5][wk] ^ zobrist_index[11][bk]);
+  EXPECT_EQ(Calc_pawn_key(t), 0u);
+
+  const int codes[10] = {WHITE_PAWN,  WHITE_KNIGHT, WHITE_BISHOP, WHITE_ROOK, WHITE_QUEEN,
+                         BLACK_PAWN,  BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN};
+  const char* const fens[10] = {"8/8/3k4/8/2P5/8/8/4K3", "8/8/3k4/8/2N5/8/8/4K3",
+                                "8/8/3k4/8/2B5/8/8/4K3", "8/8/3k4/8/2R5/8/8/4K3",
+                                "8/8/3k4/8/2Q5/8/8/4K3", "8/8/3k4/8/2p5/8/8/4K3",
+                                "8/8/3k4/8/2n5/8/8/4K3", "8/8/3k4/8/2b5/8/8/4K3",
+                                "8/8/3k4/8/2r5/8/8/4K3", "8/8/3k4/8/2q5/8/8/4K3"};
+  const int c4 = Sq("c4");
+  for (int i = 0; i < 10; ++i) {
+    Table one;
+    ASSERT_TRUE(Load_fen(one, std::string(fens[i]) + " w - - 0 1"));
+    const int row = Row_of(codes[i]);
+    EXPECT_EQ(Calc_hash_lock(one) ^ Calc_hash_lock(t), zobrist_lock[row][c4]) << fens[i];
+    EXPECT_EQ(Calc_hash_index(one) ^ Calc_hash_index(t), zobrist_index[row][c4]) << fens[i];
+  }
+}
+
+TEST_F(Hash, KeysLeaveOutSideCastlingAndEnPassant) {
+  Table a, b;
+  ASSERT_TRUE(Load_fen(a, "r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1"));
+  ASSERT_TRUE(Load_fen(b, "r3k2r/8/8/3pP3/8/8/8/R3K2R b - - 0 1"));
+  EXPECT_EQ(a.hash_lock, b.hash_lock);
+  EXPECT_EQ(a.hash_index, b.hash_index);
+  EXPECT_EQ(a.pawn_key, b.pawn_key);
+}
+
+TEST_F(Hash, RookMoveChangesKeysByItsTwoNumbersAndNotTheSignature) {
+  Table before, after;
+  ASSERT_TRUE(Load_fen(before, "4k3/pp6/8/8/8/8/5PPP/R3K3 w - - 0 1"));
+  ASSERT_TRUE(Load_fen(after, "4k3/pp6/8/8/8/8/5PPP/3RK3 w - - 0 1"));
+  const int a1 = Sq("a1"), d1 = Sq("d1");
+  EXPECT_EQ(before.hash_lock ^ after.hash_lock, zobrist_lock[3][a1] ^ zobrist_lock[3][d1]);
+  EXPECT_EQ(before.hash_index ^ after.hash_index, zobrist_index[3][a1] ^ zobrist_index[3][d1]);
+  EXPECT_EQ(Occupancy_signature(before), Occupancy_signature(after));
+  EXPECT_EQ(before.pawn_key, after.pawn_key);
+
+  Table knight_moved;
+  ASSERT_TRUE(Load_fen(knight_moved, "4k3/pp6/8/8/8/8/5PPP/R3K3 w - - 0 1"));
+  EXPECT_EQ(Occupancy_signature(knight_moved),
+            before.WPawns | before.BPawns | square_mask[before.xywK] | square_mask[before.xybK]);
+}
+
+TEST_F(Hash, KingOnlyCountsWhereTheBoardHoldsIt) {
+  Table t;
+  ASSERT_TRUE(Load_fen(t, "8/8/3k4/8/8/8/8/4K3 w - - 0 1"));
+  t.Array[t.xywK] = EMPTY;  // an edit removed the white king
+  EXPECT_EQ(Calc_hash_lock(t), zobrist_lock[11][t.xybK]);
+  t.xywK = 4000;
+  EXPECT_EQ(Calc_hash_index(t), zobrist_index[11][t.xybK]);
+  EXPECT_EQ(Occupancy_signature(t), square_mask[t.xybK]);
+}
+
+TEST_F(Hash, PawnCacheStartsWithNoSlotMatching) {
+  EXPECT_EQ(pawn_entries, 12483u);
+  EXPECT_EQ(pawn_table_bytes, 2097152u);
+  EXPECT_EQ(sizeof(Pawn_entry), 168u);
+  EXPECT_EQ(12483u % pawn_entries, 0u);
+  EXPECT_EQ(12484u % pawn_entries, 1u);
+  for (uint32_t slot = 0; slot < pawn_entries; ++slot)
+    ASSERT_NE(pawn_table[slot].key % pawn_entries, slot) << slot;
+  // The pawnless position's key 0 lands on slot 0 and must not find a structure there.
+  EXPECT_NE(pawn_table[0].key, 0u);
+}
+
+TEST_F(Hash, PawnKeys) {
+  Table a, b, moved, taken;
+  ASSERT_TRUE(Load_fen(a, "r3k3/pp3p2/8/8/8/8/PP3P2/R3K3 w - - 0 1"));
+  ASSERT_TRUE(Load_fen(b, "4k2q/pp3p2/8/8/8/8/PP3P2/2N1K3 w - - 0 1"));
+  ASSERT_TRUE(Load_fen(moved, "r3k3/pp3p2/8/8/8/5P2/PP6/R3K3 w - - 0 1"));
+  ASSERT_TRUE(Load_fen(taken, "r3k3/1p3p2/8/8/8/8/PP3P2/R3K3 w - - 0 1"));
+  EXPECT_EQ(a.pawn_key, b.pawn_key);
+  EXPECT_EQ(a.pawn_key ^ moved.pawn_key, zobrist_pawn[WHITE][Sq("f2")] ^ zobrist_pawn[WHITE][Sq("f3")]);
+  EXPECT_EQ(a.pawn_key ^ taken.pawn_key, zobrist_pawn[BLACK][Sq("a7")]);
+  EXPECT_EQ(a.pawn_key, Calc_pawn_key(a));
+}
+
+}  // namespace

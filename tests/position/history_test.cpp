@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "position/globals.h"
+#include "position/history.h"
+#include "position_setup.h"
+#include "tests/support/fen.h"
+
+namespace {
+
+class History : public testing::Test {
+ protected:
+  void SetUp() override {
+    Init_position_tables();
+    Clear_game_history();
+    start.Set_start_position();
+    ASSERT_TRUE(Load_fen(other, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"));
+  }
+  Table start;
+  Table other;
+};
+
+TEST_F(History, EmptyHistoryMatchesNothing) {
+  EXPECT_EQ(game_history_last, -1);
+  EXPECT_EQ(Is_repeated_position(WHITE, start.Array), 0);
+  EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array), 0);
+}
+
+TEST_F(History, Thresholds) {
+  Push_game_history(WHITE, start.Array);
+  EXPECT_EQ(Is_repeated_position(WHITE, start.Array), 0);
+  EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array), 0);
+  Push_game_history(BLACK, other.Array);
+  Push_game_history(WHITE, start.Array);
+  EXPECT_EQ(Is_repeated_position(WHITE, start.Array), 1);
+  EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array), 0);
+  Push_game_history(BLACK, other.Array);
+  Push_game_history(WHITE, start.Array);
+  EXPECT_EQ(Is_repeated_position(WHITE, start.Array), 1);
+  EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array), 1);
+  EXPECT_EQ(Is_repeated_position(BLACK, other.Array), 1);
+  EXPECT_EQ(Is_threefold_repetition(BLACK, other.Array), 0);
+  EXPECT_EQ(game_history_last, 4);
+
+  Clear_game_history();
+  EXPECT_EQ(Is_repeated_position(WHITE, start.Array), 0);
+  EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array), 0);
+}
+
+TEST_F(History, SideToMoveMustMatch) {
+  for (int i = 0; i < 3; ++i) Push_game_history(WHITE, start.Array);
+  EXPECT_EQ(Is_threefold_repetition(BLACK, start.Array), 0);
+  EXPECT_EQ(Is_repeated_position(BLACK, start.Array), 0);
+}
+
+TEST_F(History, CastlingAndEnPassantPlayNoPart) {
+  Table same_board = other;
+  same_board.ep_flag = 0;
+  same_board.wRokirK = 1;
+  same_board.bRokirB = 1;
+  Push_game_history(BLACK, other.Array);
+  Push_game_history(BLACK, same_board.Array);
+  EXPECT_EQ(Is_repeated_position(BLACK, other.Array), 1);
+}
+
+TEST_F(History, FullHistoryDropsTheOldest) {
+  // 600 distinct positions: a rook walking over the board with the side alternating.
+  Table t;
+  auto position = [&t](int i) {
+    t.Clear_table();
+    t.Array[A8 + (i / 2) % 8 + 10 * ((i / 16) % 8)] = WHITE_ROOK;
+    t.Array[H1 - (i / 128)] = BLACK_KING;
+    return i % 2;
+  };
+  for (int i = 0; i < 600; ++i) {
+    const int side = position(i);
+    Push_game_history(side, t.Array);
+    ASSERT_LE(game_history_last, GAME_HISTORY_SIZE - 1);
+  }
+  EXPECT_EQ(game_history_last, GAME_HISTORY_SIZE - 1);
+  // Positions 0 to 99 are gone, 100 to 599 are kept in order.
+  for (int i = 0; i < 600; ++i) {
+    const int side = position(i);
+    const int expected_index = i - 100;
+    bool found = false;
+    for (int k = 0; k <= game_history_last; ++k)
+      if (game_history_sides[k] == side &&
+          std::equal(t.Array, t.Array + BOARD_SQUARES, game_history_boards[k])) {
+        found = true;
+        EXPECT_EQ(k, expected_index) << i;
+      }
+    EXPECT_EQ(found, i >= 100) << i;
+  }
+  // Repetitions at the game's end are still found.
+  const int side = position(599);
+  EXPECT_EQ(Is_repeated_position(side, t.Array), 0);
+  Push_game_history(side, t.Array);
+  EXPECT_EQ(Is_repeated_position(side, t.Array), 1);
+  Push_game_history(side, t.Array);
+  EXPECT_EQ(Is_threefold_repetition(side, t.Array), 1);
+  EXPECT_EQ(game_history_last, GAME_HISTORY_SIZE - 1);
+}
+
+}  // namespace
