@@ -106,17 +106,18 @@ TEST_P(Five_man, PositionsOfFixedKingPairsHaveTheirOwnEntries) {
   // Pawnless: off the diagonal, then on it with the other king below it.
   const King_pair pawnless[] = {{"c2", "f6"}, {"b2", "g3"}};
   const King_pair pawn[] = {{"c2", "f6"}, {"d7", "b4"}};
-  // Tables take the two king pairs in turn.
-  int k = GetParam() % 2;
-  for (int side = 0; side < 2; ++side) {
-    const King_pair& pair = shape.pawns ? pawn[k] : pawnless[k];
-    Pair_result r = Fixed_king_pair(row, side, Sq(pair.ks), Sq(pair.ko));
-    EXPECT_EQ(r.failures, 0) << row.name << " side " << side << " kings " << pair.ks << " " << pair.ko;
-    EXPECT_GT(r.positions, 1000u);
-    if (En_passant_table(row.name)) {
-      EXPECT_GT(r.en_passant, 0u) << row.name << " side " << side;
+  // Tables take the two king pairs in turn; those with en passant take both.
+  bool both = EVERY_TABLE && En_passant_table(row.name);
+  for (int k = both ? 0 : GetParam() % 2; k < (both ? 2 : GetParam() % 2 + 1); ++k)
+    for (int side = 0; side < 2; ++side) {
+      const King_pair& pair = shape.pawns ? pawn[k] : pawnless[k];
+      Pair_result r = Fixed_king_pair(row, side, Sq(pair.ks), Sq(pair.ko));
+      EXPECT_EQ(r.failures, 0) << row.name << " side " << side << " kings " << pair.ks << " " << pair.ko;
+      EXPECT_GT(r.positions, 1000u);
+      if (En_passant_table(row.name)) {
+        EXPECT_GT(r.en_passant, 0u) << row.name << " side " << side;
+      }
     }
-  }
 }
 
 std::string Table_name(const ::testing::TestParamInfo<int>& info) {
