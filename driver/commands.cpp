@@ -6,6 +6,7 @@
 #include "driver/driver_globals.h"
 #include "driver/output.h"
 #include "driver/word_input.h"
+#include "suites/eval_test.h"
 
 namespace {
 
@@ -101,6 +102,8 @@ const Command command_table[] = {
     {"done", Do_nothing},
     {"myname", Do_nothing},
     {"new", Command_new},
+    {"evaltest", Eval_test_command},
+    {"qevaltest", Quiesce_eval_test_command},
     {"hard", Do_nothing},
     {"protover", Command_protover},
     {"sd", Command_sd},
