@@ -6,6 +6,7 @@
 #include "driver/driver_globals.h"
 #include "driver/output.h"
 #include "driver/word_input.h"
+#include "position/globals.h"
 
 namespace {
 
@@ -27,6 +28,10 @@ void Run_command_loop() {
     if (!Next_loop_word(Stroka, STROKA_SIZE)) return;
     Log_only(std::string("<<<<<<<<<<<<<< Stroka: ") + Stroka);
     if (Equal_ignoring_case(Stroka, "quit")) return;
+    // A fresh list for every word keeps it valid for move words without any
+    // bookkeeping between commands.
+    cur_move_list = &game_move_list;
+    game_table.Gen_legal_moves(game_table.side_to_move);
     Handle_word(Stroka);
     if (Input_ended()) return;
   }

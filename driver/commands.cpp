@@ -5,7 +5,11 @@
 
 #include "driver/driver_globals.h"
 #include "driver/output.h"
+#include "driver/settings.h"
 #include "driver/word_input.h"
+#include "position/hash.h"
+#include "position/history.h"
+#include "search/ordering.h"
 #include "suites/eval_test.h"
 
 namespace {
@@ -14,16 +18,17 @@ void Do_nothing() {}
 
 void Command_force() { force_mode = 1; }
 
+void Command_white() { game_table.side_to_move = WHITE; }
+
+void Command_black() { game_table.side_to_move = BLACK; }
+
 void Command_sd() { Read_int_argument(&depth_limit); }
 
 void Command_new() { New_game(); }
 
 void Command_strong() {
   int value = 0;
-  if (!Read_int_argument(&value)) return;
-  if (value < 0) value = 0;
-  if (value > STRONG_MAX) value = STRONG_MAX;
-  strong = value;
+  if (Read_int_argument(&value)) strong = Clamp_strong(value);
 }
 
 void Command_protover() {
@@ -82,6 +87,8 @@ void Command_level() {
 }  // namespace
 
 void New_game() {
+  Clear_hash();
+  game_table.Set_start_position();
   fifty_move_count = 0;
   force_mode = 0;
   ST_MODE = 0;
@@ -91,10 +98,15 @@ void New_game() {
   depth_limit = DEFAULT_DEPTH_LIMIT;
   hint_ready = 0;
   game_ply = 0;
+  Clear_game_history();
+  Push_game_history(game_table.side_to_move, game_table.Array);
+  Clear_ordering_tables();
   out_of_library = 0;
   game_move_string[0] = '\0';
+  Clear_hash();
 }
 
+// The first match runs; later commands take their places in this order.
 const Command command_table[] = {
     {"xboard", Do_nothing},
     {"accepted", Do_nothing},
@@ -115,6 +127,8 @@ const Command command_table[] = {
     {"result", Command_result},
     {"level", Command_level},
     {"strong", Command_strong},
+    {"white", Command_white},
+    {"black", Command_black},
 };
 const int command_count = static_cast<int>(sizeof(command_table) / sizeof(command_table[0]));
 

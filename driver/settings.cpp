@@ -43,13 +43,13 @@ int Read_integer(FILE* in, int* setting) {
   return Parse_int(word, setting);
 }
 
+}  // namespace
+
 int Clamp_strong(int value) {
   if (value < 0) return 0;
   if (value > STRONG_MAX) return STRONG_MAX;
   return value;
 }
-
-}  // namespace
 
 int Read_settings(FILE* in) {
   Set_default_settings();

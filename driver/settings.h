@@ -13,4 +13,7 @@ int Write_default_settings(const char* file_name);
 // prints the message and writes the default file.
 void Load_settings();
 
+// The stored strength, from the file or the "strong" command: 0 .. STRONG_MAX.
+int Clamp_strong(int value);
+
 extern const char* const DEFAULT_SETTINGS_TEXT;

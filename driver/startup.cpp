@@ -3,14 +3,19 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
+#include "book/library.h"
 #include "driver/driver_globals.h"
 #include "driver/output.h"
 #include "driver/settings.h"
-
-void Build_start_up_tables() {}
+#include "position/geometry.h"
+#include "position/hash.h"
+#include "position/pawn_hash.h"
+#include "search/evaluate.h"
+#include "search/ordering.h"
 
 // A front end sends SIGINT on this protocol by default, and a front end that
 // goes away must not kill the engine in the middle of a write.
@@ -33,12 +38,10 @@ void Report_tablebases() {
   }
 }
 
-void Set_up_hash_tables() {}
-
-void Set_up_game() {
-  game_move_string[0] = '\0';
-  Stroka[0] = '*';
-  Stroka[1] = '\0';
+void Build_start_up_tables() {
+  Init_piece_square_tables();
+  Init_attack_masks();
+  Init_square_relations();
 }
 
 void Start_up() {
@@ -51,8 +54,15 @@ void Start_up() {
   Prepare_log();
   Print_banner();
   Report_tablebases();
-  Set_up_hash_tables();
-  Set_up_game();
+  Init_pawn_hash();
+  Init_hash();
+  Clear_hash();
+  Load_opening_library();
+
+  game_move_string[0] = '\0';
+  Clear_ordering_tables();
+  game_table.Set_start_position();
+  std::strcpy(Stroka, "*");
 }
 
-void Shut_down() {}
+void Shut_down() { Free_hash(); }

@@ -7,10 +7,9 @@ void Start_up();
 // After the loop: "quit" and the end of the input end the same way.
 void Shut_down();
 
-// The steps of Start_up, each in its order.
+// The tables every later step relies on, built first of all; tests build them
+// the same way.
 void Build_start_up_tables();
 void Set_up_signals();
 void Print_banner();
 void Report_tablebases();
-void Set_up_hash_tables();
-void Set_up_game();

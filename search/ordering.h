@@ -32,3 +32,22 @@ inline void Prefetch_node_entries(const Table& pos) {
   __builtin_prefetch(&hash_table[pos.hash_index % hash_entries]);
   __builtin_prefetch(&pawn_table[pos.pawn_key % pawn_entries]);
 }
+
+// The bound rule of a usable entry: 1 when its score settles the node, else 0
+// after narrowing the window by it. An unknown bound leaves everything as it was.
+inline int Entry_settles_node(const Hash_entry& entry, int* alpha, int* beta) {
+  switch (entry.bound) {
+    case BOUND_EXACT:
+      return 1;
+    case BOUND_LOWER:
+      if (entry.score >= *beta) return 1;
+      if (entry.score > *alpha) *alpha = entry.score;
+      return 0;
+    case BOUND_UPPER:
+      if (entry.score <= *alpha) return 1;
+      if (entry.score < *beta) *beta = entry.score;
+      return 0;
+    default:
+      return 0;
+  }
+}

@@ -20,22 +20,9 @@ int Table::Quiesce(Table& pos, int alpha, int beta) {
   const int in_check = pos.In_check(pos.side_to_move);
 
   const Hash_entry& entry = hash_table[pos.hash_index % hash_entries];
-  if (entry.lock == pos.hash_lock && entry.side == pos.side_to_move && entry.draft >= 1) {
-    switch (entry.bound) {
-      case BOUND_EXACT:
-        return entry.score;
-      case BOUND_LOWER:
-        if (entry.score >= beta) return entry.score;
-        if (entry.score > alpha) alpha = entry.score;
-        break;
-      case BOUND_UPPER:
-        if (entry.score <= alpha) return entry.score;
-        if (entry.score < beta) beta = entry.score;
-        break;
-      default:
-        break;
-    }
-  }
+  if (entry.lock == pos.hash_lock && entry.side == pos.side_to_move && entry.draft >= 1 &&
+      Entry_settles_node(entry, &alpha, &beta))
+    return entry.score;
 
   Move_list list;
   cur_move_list = &list;

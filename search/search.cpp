@@ -74,21 +74,8 @@ int Table::Search(Table& pos, int depth, int alpha, int beta) {
       } else if (entry.signature != Occupancy_signature(pos)) {
         // Another position under the same keys: reported, then not trusted.
         Print_and_log("SuperError HASH");
-      } else {
-        switch (entry.bound) {
-          case BOUND_EXACT:
-            return entry.score;
-          case BOUND_LOWER:
-            if (entry.score >= beta) return entry.score;
-            if (entry.score > alpha) alpha = entry.score;
-            break;
-          case BOUND_UPPER:
-            if (entry.score <= alpha) return entry.score;
-            if (entry.score < beta) beta = entry.score;
-            break;
-          default:
-            break;
-        }
+      } else if (Entry_settles_node(entry, &alpha, &beta)) {
+        return entry.score;
       }
     }
   }

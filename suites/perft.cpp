@@ -6,14 +6,13 @@
 #include "driver/output.h"
 #include "platform/clock.h"
 #include "position/globals.h"
+#include "position/make_steps.h"
 #include "search/search_globals.h"
 #include "suites/test_lines.h"
 
 uint64_t perft_leaves = 0;
 
 namespace {
-
-inline bool Is_king(int code) { return code == WHITE_KING || code == BLACK_KING; }
 
 // Judged after the move, before the side flips. Without check only a king move,
 // or a man leaving a line of its own king, can expose that king; an en-passant

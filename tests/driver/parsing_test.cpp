@@ -10,8 +10,12 @@
 #include "driver/command_loop.h"
 #include "driver/commands.h"
 #include "driver/driver_globals.h"
+#include "driver/game_move_string.h"
 #include "driver/settings.h"
+#include "driver/startup.h"
 #include "driver/word_input.h"
+#include "position/globals.h"
+#include "position/history.h"
 
 namespace {
 
@@ -167,6 +171,7 @@ TEST(Read_settings, KeysValuesAndDefaults) {
 // Runs the loop over the given input with logging off and the state of a new game.
 class Loop : public testing::Test {
  protected:
+  static void SetUpTestSuite() { Build_start_up_tables(); }
   void SetUp() override {
     log_on = 0;
     check_on = 0;
@@ -305,6 +310,68 @@ TEST_F(Loop, CommandTableIsCaseBlindAndExact) {
       EXPECT_FALSE(Equal_ignoring_case(command_table[i].word, command_table[j].word)) << command_table[j].word;
     }
   }
+}
+
+TEST_F(Loop, WhiteAndBlackSetTheSideToMove) {
+  Run("black");
+  EXPECT_EQ(game_table.side_to_move, BLACK);
+  Run("WHITE");
+  EXPECT_EQ(game_table.side_to_move, WHITE);
+  Run("black new");
+  EXPECT_EQ(game_table.side_to_move, WHITE);
+}
+
+TEST_F(Loop, NewRecordsTheInitialPositionAlone) {
+  game_table.Clear_table();
+  for (int i = 0; i < 5; ++i) Push_game_history(BLACK, game_table.Array);
+  std::strcpy(game_move_string, "e2e4e7e5");
+  game_ply = 2;
+  fifty_move_count = 7;
+  hint_ready = 1;
+  out_of_library = 1;
+  make_moves_game = 3;
+  Run("new");
+  EXPECT_EQ(game_history_last, 0);
+  EXPECT_EQ(game_history_sides[0], WHITE);
+  EXPECT_EQ(std::memcmp(game_history_boards[0], start_board, sizeof(game_history_boards[0])), 0);
+  EXPECT_EQ(std::memcmp(game_table.Array, start_board, sizeof(game_table.Array)), 0);
+  EXPECT_STREQ(game_move_string, "");
+  EXPECT_EQ(game_ply, 0);
+  EXPECT_EQ(fifty_move_count, 0);
+  EXPECT_EQ(hint_ready, 0);
+  EXPECT_EQ(out_of_library, 0);
+  EXPECT_EQ(make_moves_game, 0);
+}
+
+TEST_F(Loop, EveryWordRefreshesTheLegalMoves) {
+  game_move_list.count = -1;
+  Run("xboard");
+  EXPECT_EQ(cur_move_list, &game_move_list);
+  EXPECT_EQ(game_move_list.count, 20);
+}
+
+TEST(Append_game_move, FourCharactersPerMoveUntilTheBufferIsFull) {
+  game_move_string[0] = '\0';
+  EXPECT_EQ(Append_game_move(E1 - 10 * 1, E1 - 10 * 3), 1);  // e2e4
+  EXPECT_EQ(Append_game_move(G1, 76), 1);                     // g1f3
+  EXPECT_STREQ(game_move_string, "e2e4g1f3");
+  // Squares off the board name no move.
+  EXPECT_EQ(Append_game_move(0, E1), 0);
+  EXPECT_EQ(Append_game_move(E1, 99), 0);
+  EXPECT_EQ(Append_game_move(E1, 30), 0);
+  EXPECT_EQ(Append_game_move(-5, 1000), 0);
+  EXPECT_STREQ(game_move_string, "e2e4g1f3");
+
+  int appended = 2;
+  while (Append_game_move(A8, H1)) ++appended;
+  const std::size_t length = std::strlen(game_move_string);
+  EXPECT_EQ(length, static_cast<std::size_t>(appended) * 4);
+  EXPECT_LT(length, sizeof(game_move_string));
+  // The history's whole game fits.
+  EXPECT_GE(appended, GAME_HISTORY_SIZE);
+  EXPECT_EQ(game_move_string[length - 4], 'a');
+  EXPECT_EQ(game_move_string[length - 1], '1');
+  game_move_string[0] = '\0';
 }
 
 }  // namespace

@@ -188,6 +188,16 @@ TEST_F(Protocol, SignalsOfTheFrontEndDoNotKillTheEngine) {
   Expect_quiet_exit();
 }
 
+TEST_F(Protocol, ClosedOutputDoesNotKillTheEngine) {
+  Begin("hash: 16\n");
+  engine_->Close_output();
+  for (int i = 0; i < 100; ++i) engine_->Send("protover 2");
+  engine_->Send("quit");
+  EXPECT_EQ(engine_->Wait_exit(), 0) << engine_->Error_output();
+  // The log still gets every line the front end missed.
+  EXPECT_EQ(Split_lines(engine_->Read_file("belvane.log")).size(), start_up_.size() + 2 * 101);
+}
+
 // While logging is on, the log holds every printed line in order; the
 // diagnostic lines are in the log alone.
 TEST_F(Protocol, LogMirrorsStandardOutput) {

@@ -16,9 +16,10 @@ namespace {
 
 const std::string MESSAGE = "Can not open Belvane.ini file!";
 
-// What start-up prints after the settings message, for a given tablebase path.
-std::vector<std::string> Banner_and_tablebases(const std::string& tb_path) {
-  return {"Belvane version 3.0", "", "FileEGTB = " + tb_path, "I have not found Endgame Table Basec"};
+// What start-up prints after the settings message.
+std::vector<std::string> Start_up_report(const std::string& tb_path, int hash_mb) {
+  return {"Belvane version 3.0", "", "FileEGTB = " + tb_path, "I have not found Endgame Table Basec",
+          "Hashsize " + std::to_string(hash_mb * 1048576) + " bytes", "Can not open library bwhite"};
 }
 
 struct Start_up_case {
@@ -28,25 +29,26 @@ struct Start_up_case {
   bool log_written;
   std::string tb_path;
   bool check;  // unrecognised words are answered
+  int hash_mb;
 };
 
 void PrintTo(const Start_up_case& c, std::ostream* out) { *out << c.name; }
 
 const Start_up_case START_UP_CASES[] = {
-    {"no_file", std::nullopt, true, true, "", false},
-    {"empty_file", std::string(""), true, true, "", false},
-    {"hash_64", std::string("hash: 64\n"), false, true, "", false},
-    {"hash_capitals_hex", std::string("HASH: 0x40\n"), false, true, "", false},
-    {"hash_octal", std::string("hash: 0100"), false, true, "", false},
-    {"only_unknown_keys", std::string("save_in_log: on\nhash 16\nhash:16\n"), true, true, "", false},
-    {"log_off", std::string("log: off\n"), false, false, "", false},
-    {"tb_path", std::string("TbPath: /data/tb;/more/tb\n"), false, true, "/data/tb;/more/tb", false},
-    {"tb_path_two_words", std::string("TbPath: first second\n"), false, true, "first", false},
-    {"check_on", std::string("check: on\n"), false, true, "", true},
-    {"check_stays_on", std::string("check: ON check: off\n"), false, true, "", true},
-    {"check_yes", std::string("check: yes\n"), false, true, "", false},
-    {"strong_clamped", std::string("strong: 5000\n"), false, true, "", false},
-    {"default_file", std::string(DEFAULT_SETTINGS_TEXT), false, true, "", false},
+    {"no_file", std::nullopt, true, true, "", false, 16},
+    {"empty_file", std::string(""), true, true, "", false, 16},
+    {"hash_64", std::string("hash: 64\n"), false, true, "", false, 64},
+    {"hash_capitals_hex", std::string("HASH: 0x40\n"), false, true, "", false, 64},
+    {"hash_octal", std::string("hash: 0100"), false, true, "", false, 64},
+    {"only_unknown_keys", std::string("save_in_log: on\nhash 16\nhash:16\n"), true, true, "", false, 16},
+    {"log_off", std::string("log: off\n"), false, false, "", false, 16},
+    {"tb_path", std::string("TbPath: /data/tb;/more/tb\n"), false, true, "/data/tb;/more/tb", false, 16},
+    {"tb_path_two_words", std::string("TbPath: first second\n"), false, true, "first", false, 16},
+    {"check_on", std::string("check: on\n"), false, true, "", true, 16},
+    {"check_stays_on", std::string("check: ON check: off\n"), false, true, "", true, 16},
+    {"check_yes", std::string("check: yes\n"), false, true, "", false, 16},
+    {"strong_clamped", std::string("strong: 5000\n"), false, true, "", false, 16},
+    {"default_file", std::string(DEFAULT_SETTINGS_TEXT), false, true, "", false, 16},
 };
 
 class Start_up : public testing::TestWithParam<Start_up_case> {};
@@ -63,7 +65,7 @@ TEST_P(Start_up, TranscriptFilesAndCheck) {
 
   std::vector<std::string> expected;
   if (c.message) expected.push_back(MESSAGE);
-  for (const std::string& line : Banner_and_tablebases(c.tb_path)) expected.push_back(line);
+  for (const std::string& line : Start_up_report(c.tb_path, c.hash_mb)) expected.push_back(line);
   EXPECT_EQ(lines, expected);
 
   // The check switch shows in the answer to a word that is no command.
@@ -133,7 +135,7 @@ TEST(Start_up_log, UnwritableLogLeavesStandardOutputAlone) {
   bool complete = false;
   std::vector<std::string> printed = engine.Read_start_up(&complete);
   ASSERT_TRUE(complete);
-  EXPECT_EQ(printed, Banner_and_tablebases(""));
+  EXPECT_EQ(printed, Start_up_report("", 16));
   EXPECT_EQ(engine.Finish(), 0);
 }
 

@@ -18,6 +18,7 @@ struct Order_case {
   Generator generator;
   const char* expected;
 };
+void PrintTo(const Order_case& c, std::ostream* os) { *os << c.fen; }
 
 const Order_case ORDER_CASES[] = {
     {"start_white", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", Generator::full,

@@ -115,6 +115,7 @@ struct Walk_case {
   const char* fen;
   int depth;
 };
+void PrintTo(const Walk_case& c, std::ostream* os) { *os << c.fen; }
 
 const Walk_case WALK_CASES[] = {
     {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 3},

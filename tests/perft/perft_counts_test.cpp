@@ -77,3 +77,16 @@ TEST(PerftLegality, LeafCounterDoesNotWrapAt32Bits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Not run in CI: prints the engine's own perft lines for the start position to
+// depth 6, the figure that measures generation and make/unmake speed. Run with
+// --gtest_also_run_disabled_tests --gtest_filter='*Speed*'.
+TEST(PerftSpeed, DISABLED_StartPositionDepthSix) {
+  Init_position_tables();
+  Perft_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 1);
+  EXPECT_EQ(perft_leaves, 119060324u);
+}
+
+}  // namespace

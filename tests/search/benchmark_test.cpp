@@ -8,7 +8,7 @@
 #include "position/hash.h"
 #include "search/ordering.h"
 #include "search/search_globals.h"
-#include "tests/search/search_env.h"
+#include "tests/support/search_env.h"
 
 namespace {
 

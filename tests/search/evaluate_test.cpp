@@ -6,7 +6,7 @@
 #include "position/pawn_hash.h"
 #include "search/evaluate.h"
 #include "search/search_globals.h"
-#include "tests/search/search_env.h"
+#include "tests/support/search_env.h"
 #include "tests/support/fen.h"
 
 namespace {

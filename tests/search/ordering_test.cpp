@@ -3,7 +3,7 @@
 #include "platform/clock.h"
 #include "search/ordering.h"
 #include "search/search_globals.h"
-#include "tests/search/search_env.h"
+#include "tests/support/search_env.h"
 
 namespace {
 

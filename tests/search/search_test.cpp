@@ -9,7 +9,7 @@
 #include "position/history.h"
 #include "search/ordering.h"
 #include "search/search_globals.h"
-#include "tests/search/search_env.h"
+#include "tests/support/search_env.h"
 #include "tests/support/fen.h"
 
 namespace {
@@ -293,6 +293,61 @@ TEST_F(Searching, ZeroAllotmentStopsAtOnce) {
   time_limit = 0;
   EXPECT_EQ(Quiesce_unchanged(pos, -123, 456), -123);
   EXPECT_EQ(stop_search, 1);
+}
+
+TEST_F(Searching, ClockIsNotReadAtEveryTwoThousandFortyEighthNode) {
+  Table pos = Position("4k3/8/8/8/8/8/4P3/4K3 w");
+  Reset_search_state(0);
+  time_limit = 0;
+  TotalNodes = 2047;
+  EXPECT_EQ(Search_unchanged(pos, 1, -INF, INF), -INF);
+  EXPECT_EQ(TotalNodes, 2049u);  // the root went on; its first child stopped
+  EXPECT_EQ(stop_search, 1);
+
+  Reset_search_state(0);
+  time_limit = 0;
+  TotalNodes = 2047;
+  EXPECT_EQ(Quiesce_unchanged(pos, -INF, INF), pos.Evaluate(0, 0));
+  EXPECT_EQ(stop_search, 0);
+}
+
+struct Cutoff_case {
+  const char* what;
+  int iteration;
+  int was_capture;
+  int null_ok;
+  bool cut;
+};
+
+TEST_F(Searching, StaticCutOffNearTheLeaves) {
+  static const Cutoff_case cases[] = {
+      {"iteration 3", 3, 0, 1, true},
+      {"iteration 2", 2, 0, 1, false},
+      {"after a capture", 3, 1, 1, false},
+      {"after a null move", 3, 0, 0, false},
+  };
+  for (const Cutoff_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear_hash();
+    Table pos = Position("4k3/8/8/8/8/8/4P3/4K3 w");
+    pos.was_capture = c.was_capture;
+    pos.null_ok = c.null_ok;
+    const int e = pos.Evaluate(0, 0);
+    Reset_search_state(c.iteration);
+    int score = Search_unchanged(pos, 2, e - 100, e - 60);
+    EXPECT_EQ(score == e - 60 && TotalNodes == 1, c.cut);
+  }
+}
+
+TEST_F(Searching, DepthZeroHandsOverWithoutANodeOfItsOwn) {
+  Table pos = Position("4k3/8/8/8/8/8/4P3/4K3 w");
+  Reset_search_state(0);
+  EXPECT_EQ(Search_unchanged(pos, 0, -INF, INF), pos.Evaluate(0, 0));
+  EXPECT_EQ(TotalNodes, 1u);
+  Reset_search_state(0);
+  ply = MAX_PLY - 1;
+  EXPECT_EQ(Search_unchanged(pos, 5, -INF, INF), pos.Evaluate(0, 0));
+  EXPECT_EQ(TotalNodes, 1u);
 }
 
 TEST_F(Searching, WaitingInputStopsTheSearch) {

@@ -111,6 +111,8 @@ bool Engine_process::Send_raw(const std::string& bytes) {
 
 void Engine_process::Close_input() { Close_fd(&in_fd_); }
 
+void Engine_process::Close_output() { Close_fd(&out_fd_); }
+
 void Engine_process::Pump(int timeout_ms) {
   pollfd fds[2];
   int count = 0;

@@ -26,6 +26,8 @@ class Engine_process {
   // Bytes exactly as given.
   bool Send_raw(const std::string& bytes);
   void Close_input();
+  // Stops reading the engine's output, as a front end that went away would.
+  void Close_output();
 
   // The next whole line of standard output (without its line end); false when
   // none arrived within the timeout or the output has ended.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct Perft_case {
   int depth;
   uint64_t leaves;
 };
+inline void PrintTo(const Perft_case& c, std::ostream* os) { *os << c.fen; }
 
 // The well-known positions (start position, "Kiwipete" and friends) at the depth
 // the tests count them to.

@@ -92,6 +92,12 @@ Tb_shape Tb_parse_shape(const std::string& name) {
   return shape;
 }
 
+void Tb_clear_board() {
+  board_ready = false;
+  placed_count = 0;
+  Ready_board();
+}
+
 void Tb_place(const Tb_shape& shape, const Tb_test_position& p, bool side_a_black) {
   Ready_board();
   for (int i = 0; i < placed_count; ++i) tb_board[placed[i]] = EMPTY;

@@ -30,6 +30,8 @@ Tb_shape Tb_parse_shape(const std::string& name);
 // the board mirrored top to bottom with colours exchanged, the same position for
 // the table, so an index function must be called with invert 1.
 void Tb_place(const Tb_shape& shape, const Tb_test_position& p, bool side_a_black);
+// Lays an empty board; needed after a test writes tb_board itself.
+void Tb_clear_board();
 // The index of the placed position; ep in the orientation of side A White.
 uint32_t Tb_index_at(Tb_index_fn fn, const Tb_shape& shape, const Tb_test_position& p, bool side_a_black,
                      int ep = NO_EN_PASSANT);

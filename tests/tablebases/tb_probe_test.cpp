@@ -10,6 +10,8 @@
 #include "tablebases/tb_files.h"
 #include "tablebases/tb_probe.h"
 #include "tests/support/fen.h"
+#include "tests/support/search_env.h"
+#include "search/search_globals.h"
 
 namespace {
 
@@ -130,6 +132,24 @@ TEST(TbProbeScore, KppkpLostEntriesScoreWithoutARead) {
   EXPECT_EQ(score, -32639);
   ASSERT_EQ(Tb_probe_score(36, 1, 71071628, &score), 1);
   EXPECT_EQ(score, -32639);
+}
+
+}  // namespace
+
+namespace {
+
+// The search's tablebase step returns the probe's score at once, outside the window.
+TEST_F(TbProbe, SearchReturnsTheTableScoreUnclamped) {
+  Prepare_engine();
+  Quiet_input quiet;
+  Reset_search_state(5);
+  Table pos;
+  ASSERT_TRUE(Load_fen(pos, "8/8/8/8/8/2k5/8/K6R w - -"));
+  Table before = pos;
+  ply = 1;
+  int score = pos.Search(pos, 4, -100, 100);
+  EXPECT_EQ(score, TB_SCORE_BASE + MARKER_VALUE);
+  EXPECT_EQ(Table_difference(pos, before), "");
 }
 
 }  // namespace

@@ -43,6 +43,19 @@ int Lookup(std::initializer_list<int> counts) {
   return Tb_lookup_counts(c);
 }
 
+// Runs the registration in a child process and returns what it printed.
+std::string Fatal_registration_output(const std::string& dir) {
+  std::string out = dir + "/out.txt";
+  EXPECT_EXIT(
+      {
+        if (std::freopen(out.c_str(), "w", stdout) == nullptr) std::exit(3);
+        Tb_init(dir.c_str());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "");
+  return Read_file(out);
+}
+
 TEST(TbRegistry, EmptyDirectoryFindsNothing) {
   std::string dir = Make_temp_dir();
   EXPECT_EQ(Tb_init(dir.c_str()), 0);
@@ -109,29 +122,8 @@ TEST(TbRegistry, LengthMismatchIsFatal) {
   for (long length : wrong) {
     std::string dir = Make_temp_dir();
     Write_sized_file(dir + "/kpk.nbw", length);
-    std::string out = dir + "/out.txt";
-    EXPECT_EXIT(
-        {
-          if (std::freopen(out.c_str(), "w", stdout) == nullptr) std::exit(3);
-          Tb_init(dir.c_str());
-          std::exit(0);
-        },
-        ::testing::ExitedWithCode(1), "");
-    EXPECT_EQ(Read_file(out), "*** " + dir + "/kpk.nbw corrupted\n");
+    EXPECT_EQ(Fatal_registration_output(dir), "*** " + dir + "/kpk.nbw corrupted\n");
   }
-}
-
-// Runs the registration in a child process and returns what it printed.
-std::string Fatal_registration_output(const std::string& dir) {
-  std::string out = dir + "/out.txt";
-  EXPECT_EXIT(
-      {
-        if (std::freopen(out.c_str(), "w", stdout) == nullptr) std::exit(3);
-        Tb_init(dir.c_str());
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(1), "");
-  return Read_file(out);
 }
 
 TEST(TbRegistry, CompressedFormsInTheirOrder) {
@@ -158,19 +150,8 @@ TEST(TbRegistry, CompressedLengthAndBlockSizeAreChecked) {
 
 TEST(TbRegistry, BrokenCompressedFileIsFatal) {
   std::string dir = Make_temp_dir();
-  {
-    std::ofstream f(dir + "/knk.nbw.emd", std::ios::binary);
-    f << std::string(100, 'x');
-  }
-  std::string out = dir + "/out.txt";
-  EXPECT_EXIT(
-      {
-        if (std::freopen(out.c_str(), "w", stdout) == nullptr) std::exit(3);
-        Tb_init(dir.c_str());
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(1), "");
-  EXPECT_EQ(Read_file(out), "*** Unable to read " + dir + "/knk.nbw.emd - read error\n");
+  ASSERT_TRUE(Tb_write_bytes(dir + "/knk.nbw.emd", Tb_bytes(100, 'x')));
+  EXPECT_EQ(Fatal_registration_output(dir), "*** Unable to read " + dir + "/knk.nbw.emd - read error\n");
 }
 
 }  // namespace

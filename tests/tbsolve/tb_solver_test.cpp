@@ -163,19 +163,16 @@ const Material TbSolver::kqk = {"kqk", 5, WHITE_QUEEN, Index_kqk_w, Index_kqk_b}
 const Material TbSolver::krk = {"krk", 4, WHITE_ROOK, Index_krk_w, Index_krk_b};
 const Material TbSolver::kpk = {"kpk", 1, WHITE_PAWN, Index_kpk_w, Index_kpk_b};
 
-TEST_F(TbSolver, SolverKnowsTheLongestMates) {
+// One test, so that the solving and the files are made once per test process.
+TEST_F(TbSolver, SolvedTablesReadBackThroughTheEngine) {
   EXPECT_EQ(queen_->Longest_mate(), 10);
   EXPECT_EQ(rook_->Longest_mate(), 16);
-}
 
-TEST_F(TbSolver, EngineRegistersTheSolvedTables) {
   EXPECT_EQ(max_tb_men, 3);
   EXPECT_EQ(std::string(tb_descriptors[5].path[0]), dir_ + "/kqk.nbw");
   EXPECT_EQ(std::string(tb_descriptors[4].path[1]), dir_ + "/krk.nbb.emd");
   EXPECT_EQ(std::string(tb_descriptors[1].path[0]), dir_ + "/kpknbw.emd");
-}
 
-TEST_F(TbSolver, ProbesAgreeWithTheSolverForBothColoursAndSides) {
   Check_probes(*queen_, kqk);
   Check_probes(*rook_, krk);
   Check_probes(*pawn_, kpk);

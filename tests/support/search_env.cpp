@@ -1,4 +1,4 @@
-#include "tests/search/search_env.h"
+#include "tests/support/search_env.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
