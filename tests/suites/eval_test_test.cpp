@@ -13,6 +13,7 @@
 #include "search/search_globals.h"
 #include "suites/eval_test.h"
 #include "tests/support/fen.h"
+#include "tests/support/search_env.h"
 #include "tests/suites/suites_env.h"
 
 namespace {
@@ -25,33 +26,6 @@ bool Has_trapped_bishop_pattern(const Table& pos) {
          (at("a2") == BLACK_BISHOP && at("b3") == WHITE_PAWN) ||
          (at("h7") == WHITE_BISHOP && at("g6") == BLACK_PAWN) ||
          (at("a7") == WHITE_BISHOP && at("b6") == BLACK_PAWN);
-}
-
-// The placement of a position as its FEN field.
-std::string Placement_of(const Table& pos) {
-  static const char* const letters = "PNBRQKpnbrqk";
-  static const int codes[12] = {WHITE_PAWN, WHITE_KNIGHT, WHITE_BISHOP, WHITE_ROOK, WHITE_QUEEN, WHITE_KING,
-                                BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN, BLACK_KING};
-  std::string out;
-  for (int row = 0; row < 8; ++row) {
-    int empty = 0;
-    for (int file = 0; file < 8; ++file) {
-      const int code = pos.Array[A8 + 10 * row + file];
-      char letter = 0;
-      for (int k = 0; k < 12; ++k)
-        if (codes[k] == code) letter = letters[k];
-      if (letter == 0) {
-        ++empty;
-        continue;
-      }
-      if (empty > 0) out += static_cast<char>('0' + empty);
-      empty = 0;
-      out += letter;
-    }
-    if (empty > 0) out += static_cast<char>('0' + empty);
-    if (row < 7) out += '/';
-  }
-  return out;
 }
 
 // Positions of seeded random games: every kind of man, captures hanging
@@ -74,7 +48,7 @@ std::vector<std::string> Random_game_positions(int games, int plies) {
       pos.Make_move(m.posFrom, m.posTo, m.posInfo);
       pos.side_to_move ^= 1;
       if (p % 3 == 0 && !pos.In_check(BLACK) && !Has_trapped_bishop_pattern(pos))
-        lines.push_back(Placement_of(pos) + (pos.side_to_move == WHITE ? " w - - 0 1" : " b - - 0 1"));
+        lines.push_back(Fen_of(pos) + " - - 0 1");
     }
   }
   return lines;

@@ -36,5 +36,3 @@ class Suite_test : public ::testing::Test {
 
 // A move given by its square names, such as "e7e8", with a promotion code or 0.
 Move Move_of(const std::string& squares, int promotion = 0);
-// A position from a FEN; fails the calling test when it is malformed.
-Table Position_of(const std::string& fen);
