@@ -5,6 +5,7 @@
 #include "driver/commands.h"
 #include "driver/driver_globals.h"
 #include "driver/output.h"
+#include "driver/user_moves.h"
 #include "driver/word_input.h"
 #include "position/globals.h"
 
@@ -20,6 +21,7 @@ void Answer_unrecognised(const char* word) {
 
 void Handle_word(const char* word) {
   if (Run_command(word)) return;
+  if (Play_user_move(word)) return;
   Answer_unrecognised(word);
 }
 

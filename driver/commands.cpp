@@ -5,6 +5,7 @@
 
 #include "driver/driver_globals.h"
 #include "driver/output.h"
+#include "driver/play_commands.h"
 #include "driver/settings.h"
 #include "driver/word_input.h"
 #include "position/hash.h"
@@ -114,19 +115,28 @@ const Command command_table[] = {
     {"done", Do_nothing},
     {"myname", Do_nothing},
     {"new", Command_new},
+    {"perfttest", Command_perfttest},
     {"evaltest", Eval_test_command},
     {"qevaltest", Quiesce_eval_test_command},
+    {"edit", Command_edit},
     {"hard", Do_nothing},
     {"protover", Command_protover},
     {"sd", Command_sd},
     {"easy", Do_nothing},
     {"st", Command_st},
+    {"hint", Command_hint},
+    {"table", Command_table},
     {"force", Command_force},
+    {"perft", Command_perft},
+    {"analyze", Command_analyze},
     {"time", Command_time},
     {"otim", Command_otim},
     {"result", Command_result},
+    {"createbook", Command_createbook},
     {"level", Command_level},
+    {"all_moves", Command_all_moves},
     {"strong", Command_strong},
+    {"go", Command_go},
     {"white", Command_white},
     {"black", Command_black},
 };

@@ -127,6 +127,9 @@ constexpr int ANALYZE_TIME = 999999999;
 constexpr int STRONG_MAX = 1000;
 constexpr int FIFTY_MOVE_PLIES = 100;
 constexpr int INSUFFICIENT_MATERIAL_LIMIT = 300;
+// Values of the insufficient-material claim: a lone minor piece is no win, anything else may be.
+constexpr int CLAIM_MINOR_VALUE = 300;
+constexpr int CLAIM_MAJOR_VALUE = 500;
 constexpr int ASPIRATION_LIMIT = 75;
 constexpr int ASPIRATION_HALF = 37;
 constexpr int RESEARCH_WINDOW = 200;

@@ -1,0 +1,85 @@
+#include "driver/play_commands.h"
+
+#include "book/book_builder.h"
+#include "book/library.h"
+#include "driver/driver_globals.h"
+#include "driver/edit_mode.h"
+#include "driver/output.h"
+#include "driver/user_moves.h"
+#include "driver/word_input.h"
+#include "position/globals.h"
+#include "position/print.h"
+#include "suites/perft.h"
+
+namespace {
+
+// The search hint is a move of the principal variation, which may hold
+// anything once the game has gone elsewhere: only a move that can be played
+// now is worth showing.
+bool Is_legal_now(const Move& m) {
+  for (int i = 1; i <= game_move_list.count; ++i) {
+    const Move& legal = game_move_list.moves[i];
+    if (legal.posFrom == m.posFrom && legal.posTo == m.posTo && legal.posInfo == m.posInfo) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void Refill_game_move_list() {
+  cur_move_list = &game_move_list;
+  game_table.Gen_legal_moves(game_table.side_to_move);
+}
+
+void Command_go() {
+  force_mode = 0;
+  if (Claim_before_go()) return;
+  game_table.Mashine_chod();
+  game_table.side_to_move = 1 - game_table.side_to_move;
+}
+
+void Command_hint() {
+  if (hint_ready && Is_legal_now(hint_move)) {
+    Print_piece("Hint: ");
+    Print_move(hint_move.posFrom, hint_move.posTo, hint_move.posInfo);
+    Print_end_line();
+  }
+  Library_hint();
+}
+
+// The analysis searches a copy until input arrives; what the machine's move
+// records (the history, the counters) stays recorded.
+void Command_analyze() {
+  const int saved_engine_time = engine_time;
+  const int saved_out_of_library = out_of_library;
+  out_of_library = 1;
+  engine_time = ANALYZE_TIME;
+  Table copy = game_table;
+  copy.Mashine_chod();
+  engine_time = saved_engine_time;
+  out_of_library = saved_out_of_library;
+}
+
+void Command_edit() { Run_edit_mode(); }
+
+void Command_table() { game_table.Print_table(); }
+
+void Command_all_moves() {
+  Refill_game_move_list();
+  game_table.Order_moves(&game_move_list);
+  Print_move_list(game_move_list);
+}
+
+void Command_perft() { Perft_command(game_table); }
+
+void Command_perfttest() {
+  char name[FILE_NAME_SIZE];
+  if (!Read_word_argument(name, FILE_NAME_SIZE)) return;
+  Run_perft_test(name, 1);
+}
+
+void Command_createbook() {
+  char name[FILE_NAME_SIZE];
+  if (!Read_word_argument(name, FILE_NAME_SIZE)) return;
+  Create_book(name);
+}

@@ -1,0 +1,134 @@
+#include "driver/user_moves.h"
+
+#include <cstring>
+
+#include "driver/driver_globals.h"
+#include "driver/game_move_string.h"
+#include "driver/output.h"
+#include "position/geometry.h"
+#include "position/history.h"
+
+namespace {
+
+struct Promotion_letter {
+  char letter;
+  int white_code;
+  int black_code;
+};
+
+constexpr Promotion_letter PROMOTION_LETTERS[] = {
+    {'q', WHITE_QUEEN, BLACK_QUEEN},
+    {'r', WHITE_ROOK, BLACK_ROOK},
+    {'b', WHITE_BISHOP, BLACK_BISHOP},
+    {'n', WHITE_KNIGHT, BLACK_KNIGHT},
+};
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+int Claim_value(int code) {
+  switch (code) {
+    case WHITE_KNIGHT: case BLACK_KNIGHT:
+    case WHITE_BISHOP: case BLACK_BISHOP:
+      return CLAIM_MINOR_VALUE;
+    case WHITE_PAWN: case BLACK_PAWN:
+    case WHITE_ROOK: case BLACK_ROOK:
+    case WHITE_QUEEN: case BLACK_QUEEN:
+      return CLAIM_MAJOR_VALUE;
+    default:
+      return 0;
+  }
+}
+
+int Square_of(const char* name_start) {
+  const char name[3] = {name_start[0], name_start[1], '\0'};
+  return Square_from_name(name);
+}
+
+// The first legal move from `from` to `to`: a promotion comes four times,
+// once per piece, and the word's letter picks the piece.
+const Move* Find_legal_move(int from, int to) {
+  for (int i = 1; i <= game_move_list.count; ++i) {
+    const Move& m = game_move_list.moves[i];
+    if (m.posFrom == from && m.posTo == to) return &m;
+  }
+  return nullptr;
+}
+
+int Is_promotion(const Move& m) { return (m.posInfo & (WHITE_BIT | BLACK_BIT)) != 0; }
+
+}  // namespace
+
+int Promotion_code(char letter, int side) {
+  for (const Promotion_letter& p : PROMOTION_LETTERS)
+    if (Lower(letter) == p.letter) return side == WHITE ? p.white_code : p.black_code;
+  return 0;
+}
+
+int Claim_material(const Table& pos) {
+  int sum = 0;
+  for (int sq = 0; sq < BOARD_SQUARES; ++sq) sum += Claim_value(pos.Array[sq]);
+  return sum;
+}
+
+int Insufficient_material(const Table& pos) {
+  return Claim_material(pos) <= INSUFFICIENT_MATERIAL_LIMIT ? 1 : 0;
+}
+
+int Next_fifty_move_count(const Table& pos, int from, int to, int count) {
+  const int mover = pos.Array[from];
+  if (mover == WHITE_PAWN || mover == BLACK_PAWN || pos.Array[to] != EMPTY) return 0;
+  return count + 1;
+}
+
+int Play_user_move(const char* word) {
+  const std::size_t length = std::strlen(word);
+  if (length != 4 && length != 5) return 0;
+  const int from = Square_of(word);
+  const int to = Square_of(word + 2);
+  if (from == 0 || to == 0) return 0;
+  const Move* found = Find_legal_move(from, to);
+  if (found == nullptr) return 0;
+
+  Table& game = game_table;
+  int info = found->posInfo;
+  if (Is_promotion(*found)) {
+    // A pawn must never vanish: no letter, or one that names no piece, makes a queen.
+    info = length == 5 ? Promotion_code(word[4], game.side_to_move) : 0;
+    if (info == 0) info = Promotion_code('q', game.side_to_move);
+  }
+
+  fifty_move_count = Next_fifty_move_count(game, from, to, fifty_move_count);
+  game.Make_move(from, to, info);
+  game_ply += 1;
+  Append_game_move(from, to);
+  game.side_to_move = 1 - game.side_to_move;
+  Push_game_history(game.side_to_move, game.Array);
+  const int threefold = Is_threefold_repetition(game.side_to_move, game.Array);
+
+  if (force_mode) return 1;
+  if (Insufficient_material(game)) Print_and_log("1/2-1/2 {Draw by insufficient material}");
+  if (fifty_move_count >= FIFTY_MOVE_PLIES) {
+    Print_and_log("1/2-1/2 {Draw by the 50 moves rule}");
+    return 1;
+  }
+  if (threefold) {
+    Print_and_log("1/2-1/2 {Draw by repetition}");
+    return 1;
+  }
+  game.Mashine_chod();
+  game.side_to_move = 1 - game.side_to_move;
+  return 1;
+}
+
+int Claim_before_go() {
+  const Table& game = game_table;
+  if (Is_threefold_repetition(game.side_to_move, game.Array)) {
+    Print_and_log("1/2-1/2 {Draw by repetition}");
+    return 1;
+  }
+  if (fifty_move_count >= FIFTY_MOVE_PLIES) {
+    Print_and_log("1/2-1/2 {50 moves}");
+    return 1;
+  }
+  return 0;
+}
