@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 
 #include "book/library.h"
@@ -16,6 +17,8 @@
 #include "position/pawn_hash.h"
 #include "search/evaluate.h"
 #include "search/ordering.h"
+#include "tablebases/tb_files.h"
+#include "tablebases/tb_probe.h"
 
 // A front end sends SIGINT on this protocol by default, and a front end that
 // goes away must not kill the engine in the middle of a write.
@@ -38,6 +41,20 @@ void Report_tablebases() {
   }
 }
 
+// The block cache lives for the whole run; without tables there is nothing to cache.
+void Set_up_tablebase_cache() {
+  if (max_tb_men <= 0) return;
+  static unsigned char* cache = nullptr;
+  if (cache == nullptr) cache = new (std::nothrow) unsigned char[TB_CACHE_BYTES];
+  if (cache == nullptr) {
+    // Without a cache every read fails; the search then simply goes on without tables.
+    Print_and_log("Can not allocate the tablebase cache; tablebases are off");
+    max_tb_men = 0;
+    return;
+  }
+  Tb_cache_init(cache, TB_CACHE_BYTES);
+}
+
 void Build_start_up_tables() {
   Init_piece_square_tables();
   Init_attack_masks();
@@ -53,7 +70,9 @@ void Start_up() {
   Load_settings();
   Prepare_log();
   Print_banner();
+  max_tb_men = Tb_init(TbPath);
   Report_tablebases();
+  Set_up_tablebase_cache();
   Init_pawn_hash();
   Init_hash();
   Clear_hash();

@@ -13,3 +13,4 @@ void Build_start_up_tables();
 void Set_up_signals();
 void Print_banner();
 void Report_tablebases();
+void Set_up_tablebase_cache();
