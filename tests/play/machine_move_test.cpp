@@ -306,4 +306,39 @@ TEST_F(Machine, AnalysisCountsAPlyOfTheGame) {
   Finish(engine);
 }
 
+TEST_F(Machine, DiagnosticLinesGoToTheLog) {
+  Engine engine("hash: 8\nlog: on\nadd_info_in_log: on\n");
+  ASSERT_TRUE(engine.Started());
+  engine.Send_all({"new", "sd 2", "go", "st 5", "go"});
+  std::string last;
+  engine.Until_move(&last);
+  engine.Until_move(&last);
+  engine.Sync();
+  Finish(engine);
+  const std::vector<std::string> log = Split_lines(engine.Process().Read_file("belvane.log"));
+  auto find_from = [&](size_t from, const std::string& prefix) {
+    for (size_t i = from; i < log.size(); ++i)
+      if (log[i].rfind(prefix, 0) == 0) return i;
+    ADD_FAILURE() << "no log line '" << prefix << "' after line " << from;
+    return log.size();
+  };
+  size_t at = find_from(0, "OPEN BOOK DO NOT");
+  at = find_from(at, ">>>>>>> Time for analyze: time_begin = ");
+  const std::string allotment[] = {
+      ">>>>>>> Time for analyze: all_moves_game = 40", ">>>>>>> Time for analyze: make_moves_game = 0",
+      ">>>>>>> Time for analyze:  time_plus = 0",     "",
+      ">>>>>>> Time for analyze: Time=300000",        ">>>>>>> Time for analyze: 7317",
+      ">>>>>>> Time for analyze: not DWORD0"};
+  for (const std::string& line : allotment) {
+    ASSERT_LT(at + 1, log.size());
+    EXPECT_EQ(log[++at], line);
+  }
+  at = find_from(at, std::string(41, ' ') + ">>>>>>> RootAlpha = -60000001 -  RootBeta = 60000001");
+  at = find_from(at, ">>>>>>> Used time: ");
+  at = find_from(at, "ST_MODE IN Table::Mashine_chod()");
+  ASSERT_LT(at + 1, log.size());
+  EXPECT_EQ(log[at + 1], "5000");
+  EXPECT_EQ(log[at + 3], ">>>>>>> Time for analyze: make_moves_game = 1");
+}
+
 }  // namespace
