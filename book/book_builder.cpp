@@ -301,7 +301,14 @@ void Create_book(const char* pgn_name) {
     return;
   }
   Copy_pgn_to_tmp(pgn, tmp);
+  // A directory opens like a file and then reads nothing: no games, not an empty collection.
+  const bool unreadable = std::ferror(pgn) != 0;
   std::fclose(pgn);
+  if (unreadable) {
+    std::fclose(tmp);
+    Print_and_log(std::string("Can't read PGN: ") + pgn_name);
+    return;
+  }
   const bool failed = std::ferror(tmp) != 0;
   if (std::fclose(tmp) != 0 || failed) {
     Print_and_log(std::string("Can't write TMP: ") + BOOK_TMP_FILE);

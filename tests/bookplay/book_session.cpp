@@ -1,5 +1,6 @@
 #include "tests/bookplay/book_session.h"
 
+#include <filesystem>
 #include <regex>
 
 const char* const PLAIN_INI = "hash: 16\n";
@@ -49,8 +50,10 @@ int Count_lines(const std::string& text, const std::string& line) {
   return count;
 }
 
-void Book_session::Begin(const std::map<std::string, std::string>& files) {
+void Book_session::Begin(const std::map<std::string, std::string>& files,
+                         const std::vector<std::string>& directories) {
   engine_ = std::make_unique<Engine_process>(files);
+  for (const std::string& name : directories) std::filesystem::create_directory(engine_->Path(name));
   Restart();
 }
 

@@ -37,8 +37,10 @@ int Count_lines(const std::string& text, const std::string& line);
 
 class Book_session : public testing::Test {
  protected:
-  // Starts the engine with the files and reads its start-up lines.
-  void Begin(const std::map<std::string, std::string>& files);
+  // Starts the engine with the files (and directories of the given names) and
+  // reads its start-up lines.
+  void Begin(const std::map<std::string, std::string>& files,
+             const std::vector<std::string>& directories = {});
   // Starts the engine again in the same directory.
   void Restart();
 

@@ -122,4 +122,13 @@ TEST_F(Create_book_play, MissingPgnIsReportedAndNothingIsWritten) {
   EXPECT_EQ(Log(), engine_->All_output());
 }
 
+// A directory opens like a file but holds no games: no run, nothing appended.
+TEST_F(Create_book_play, UnreadablePgnIsReportedAndNothingIsAppended) {
+  Begin({{"belvane.ini", PLAIN_INI}, {"bwhite", "e2e4e7e5\n"}, {"bblack", "e2e4c7c5\n"}}, {"games"});
+  EXPECT_EQ(Lines_after("createbook games"), (Lines{"Creating BOOK!", "Can't read PGN: games"}));
+  EXPECT_EQ(engine_->Read_file("bwhite"), "e2e4e7e5\n");
+  EXPECT_EQ(engine_->Read_file("bblack"), "e2e4c7c5\n");
+  Quit();
+}
+
 }  // namespace
