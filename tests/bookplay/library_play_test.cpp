@@ -137,6 +137,28 @@ INSTANTIATE_TEST_SUITE_P(Files, Library_start_up, testing::ValuesIn(START_UP_CAS
                            return std::string(info.param.name);
                          });
 
+// A name that opens but cannot be read, such as a directory, is no library:
+// both stay empty, as for a missing file.
+TEST_F(Library_play, UnreadableFileCountsAsMissing) {
+  const std::string white_book = Repeat("e2e4e7e5\n", 3);
+  struct Unreadable {
+    const char* directory;
+    Lines printed;
+  };
+  for (const Unreadable& c : {Unreadable{"bwhite", {"Can not open library bwhite"}},
+                              Unreadable{"bblack", {"Find library bwhite", "Can not open library bblack"}}}) {
+    SCOPED_TRACE(c.directory);
+    std::map<std::string, std::string> files = {
+        {"belvane.ini", PLAIN_INI}, {"bwhite", white_book}, {"bblack", ""}};
+    files.erase(c.directory);
+    Begin(files, {c.directory});
+    EXPECT_EQ(start_up_, Start_up_lines(c.printed));
+    New_game();
+    Expect_searched(Move_after("go"));
+    Quit();
+  }
+}
+
 // Twelve lines open e2e4 and four d2d4; the hint comes from bblack, and every
 // candidate and hint line goes to the log as it goes to the front end.
 TEST_F(Library_play, GoPrintsTheCandidatesThenPlaysOneAndFollowsItsLine) {
