@@ -5,10 +5,10 @@
 #include <string>
 
 #include "book/book_random.h"
+#include "book/move_text.h"
 #include "driver/driver_globals.h"
 #include "driver/game_move_string.h"
 #include "driver/output.h"
-#include "position/geometry.h"
 #include "position/globals.h"
 #include "position/print.h"
 
@@ -60,17 +60,9 @@ int Fail_to_load(const char* name) {
   return 0;
 }
 
-constexpr bool Is_file_letter(char c) { return c >= 'a' && c <= 'h'; }
-constexpr bool Is_rank_digit(char c) { return c >= '1' && c <= '8'; }
-
 bool Has_move_shape(const char* text) {
   return Is_file_letter(text[0]) && Is_rank_digit(text[1]) && Is_file_letter(text[2]) &&
          Is_rank_digit(text[3]);
-}
-
-int Square_of_text(const char* text) {
-  const char name[3] = {text[0], text[1], '\0'};
-  return Square_from_name(name);
 }
 
 const Move EMPTY_MOVE = {0, 0, 0};
