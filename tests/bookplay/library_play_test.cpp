@@ -118,7 +118,7 @@ TEST_P(Library_start_up, ReportsTheFilesAndPlaysFromThemOnlyWhenBothOpened) {
   Begin(files);
   EXPECT_EQ(start_up_, Start_up_lines(c.printed));
 
-  // One missing file leaves both libraries empty: the engine searches at once.
+  // One missing file leaves both libraries empty: the engine searches at once, as either side.
   New_game();
   const Engine_reply reply = Move_after("go");
   const bool loaded = c.white && c.black && !c.white->empty();
@@ -127,9 +127,16 @@ TEST_P(Library_start_up, ReportsTheFilesAndPlaysFromThemOnlyWhenBothOpened) {
   } else {
     Expect_searched(reply);
   }
+  New_game();
+  const Engine_reply as_black = Move_after("e2e4");
+  if (loaded) {
+    Expect_library_move(as_black, "c7c5");
+  } else {
+    Expect_searched(as_black);
+  }
   Quit();
   EXPECT_TRUE(Has_run_of_lines(Log(), c.logged)) << Log();
-  EXPECT_EQ(Count_lines(Log(), LEFT_LIBRARY), loaded ? 0 : 1) << Log();
+  EXPECT_EQ(Count_lines(Log(), LEFT_LIBRARY), loaded ? 0 : 2) << Log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Library_start_up, testing::ValuesIn(START_UP_CASES),
@@ -192,6 +199,12 @@ TEST_F(Library_play, EngineAsBlackAnswersFromBblackAlone) {
 
   New_game();
   Expect_library_move(Move_after("d2d4"), "g8f6");
+
+  // A front end may also make the first move in force mode and then say "go".
+  New_game();
+  EXPECT_EQ(Lines_after("force"), Lines{});
+  EXPECT_EQ(Lines_after("e2e4"), Lines{});
+  Expect_library_move(Move_after("go"), "c7c5");
   Quit();
 }
 
