@@ -2,6 +2,7 @@
 // byte, and played from by the next start of the engine.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -122,13 +123,35 @@ TEST_F(Create_book_play, MissingPgnIsReportedAndNothingIsWritten) {
   EXPECT_EQ(Log(), engine_->All_output());
 }
 
-// A directory opens like a file but holds no games: no run, nothing appended.
-TEST_F(Create_book_play, UnreadablePgnIsReportedAndNothingIsAppended) {
-  Begin({{"belvane.ini", PLAIN_INI}, {"bwhite", "e2e4e7e5\n"}, {"bblack", "e2e4c7c5\n"}}, {"games"});
-  EXPECT_EQ(Lines_after("createbook games"), (Lines{"Creating BOOK!", "Can't read PGN: games"}));
-  EXPECT_EQ(engine_->Read_file("bwhite"), "e2e4e7e5\n");
-  EXPECT_EQ(engine_->Read_file("bblack"), "e2e4c7c5\n");
-  Quit();
+// A directory in place of one of the files: the run says which file failed
+// and appends nothing to the library files that are there.
+TEST_F(Create_book_play, FailedRunsSayWhyAndAppendNothing) {
+  struct Failed_run {
+    const char* directory;
+    const char* pgn_name;
+    const char* message;
+  };
+  const Failed_run runs[] = {
+      {"games", "games", "Can't read PGN: games"},  // opens like a file, holds no games
+      {"belvane.tmp", "games.pgn", "Can't write TMP: belvane.tmp"},
+      {"bwhite", "games.pgn", "Can't write library bwhite"},
+      {"bblack", "games.pgn", "Can't write library bblack"},
+  };
+  const std::map<std::string, std::string> library = {{"bwhite", "e2e4e7e5\n"}, {"bblack", "e2e4c7c5\n"}};
+  for (const Failed_run& run : runs) {
+    SCOPED_TRACE(run.directory);
+    std::map<std::string, std::string> files = library;
+    files.erase(run.directory);
+    files["belvane.ini"] = PLAIN_INI;
+    files["games.pgn"] = GAMES_PGN;
+    Begin(files, {run.directory});
+    EXPECT_EQ(Lines_after(std::string("createbook ") + run.pgn_name), (Lines{"Creating BOOK!", run.message}));
+    for (const auto& [name, contents] : library) {
+      if (name == run.directory) continue;
+      EXPECT_EQ(engine_->Read_file(name), contents) << name;
+    }
+    Quit();
+  }
 }
 
 }  // namespace
