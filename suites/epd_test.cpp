@@ -1,5 +1,6 @@
 #include "suites/epd_test.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 

@@ -33,10 +33,28 @@ class Test_commands : public testing::Test {
     ASSERT_TRUE(complete) << engine_->All_output() << engine_->Error_output();
   }
 
-  // Every line the command printed: "protover" goes after it, and the loop
-  // reads it only once the command is done.
+  // Every line a command that does not search printed: "protover" goes after
+  // it, and the loop reads it only once the command is done.
   std::vector<std::string> Output_of(const std::string& command) {
     engine_->Send(command);
+    return Lines_before_protover();
+  }
+
+  // A searching test is stopped by any input, so the script waits for the end
+  // of the summary before it sends anything.
+  std::vector<std::string> Output_of_search(const std::string& command) {
+    engine_->Send(command);
+    bool found = false;
+    std::vector<std::string> lines = engine_->Read_until("NoSolitions", &found, 120000);
+    EXPECT_TRUE(found) << engine_->All_output() << engine_->Error_output();
+    lines.push_back("NoSolitions");
+    const std::vector<std::string> last = engine_->Read_lines(1);
+    lines.insert(lines.end(), last.begin(), last.end());
+    EXPECT_EQ(Lines_before_protover(), std::vector<std::string>{});
+    return lines;
+  }
+
+  std::vector<std::string> Lines_before_protover() {
     engine_->Send("protover 2");
     bool found = false;
     std::vector<std::string> lines = engine_->Read_until(FEATURE_NAME, &found, 60000);
@@ -68,7 +86,7 @@ std::vector<std::string> Tail(const std::vector<std::string>& lines, size_t coun
 
 TEST_F(Test_commands, EpdSuiteOfThreePositions) {
   Begin({{"three.epd", THREE_POSITIONS}});
-  const std::vector<std::string> out = Output_of("epdtest three.epd 1");
+  const std::vector<std::string> out = Output_of_search("epdtest three.epd 1");
   ASSERT_GE(out.size(), 14u);
   EXPECT_EQ(std::vector<std::string>(out.begin(), out.begin() + 4),
             (std::vector<std::string>{"EPD-Test: three.epd", "Time:1", "", ""}));
@@ -101,6 +119,23 @@ TEST_F(Test_commands, EpdSuiteOfThreePositions) {
   EXPECT_EQ(summary[5].rfind("Speed: ", 0), 0u);
   EXPECT_EQ(std::vector<std::string>(summary.begin() + 6, summary.end()),
             (std::vector<std::string>{"Solitions", "1 2 ", "", "NoSolitions", "3 "}));
+  Finish();
+}
+
+// Input stops the search of every position still to come, as it stops any
+// search; the suite then ends with its summary long before its time is up.
+TEST_F(Test_commands, InputDuringTheSuiteStopsItsSearches) {
+  Begin({{"three.epd", THREE_POSITIONS}});
+  engine_->Send("epdtest three.epd 1000");
+  std::string line;
+  engine_->Read_until_prefix("zapuskaem", &line);
+  engine_->Send("protover 2");
+  bool found = false;
+  const std::vector<std::string> out = engine_->Read_until(FEATURE_NAME, &found, 60000);
+  ASSERT_TRUE(found) << engine_->All_output();
+  EXPECT_EQ(Lines_starting(out, "Total: "), std::vector<std::string>{"Total: 3"});
+  EXPECT_EQ(Lines_starting(out, "move: ").size(), 3u);
+  engine_->Read_lines(1);
   Finish();
 }
 
