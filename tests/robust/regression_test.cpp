@@ -1,0 +1,109 @@
+// Fixed cases for the faults the fuzzers found: each one the smallest input
+// that showed the fault, in process where the fault lies in one function and
+// end to end where it needs the whole engine.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/edit_mode.h"
+#include "position/globals.h"
+#include "tests/robust/game_mirror.h"
+#include "tests/support/engine_process.h"
+#include "tests/support/search_env.h"
+
+namespace {
+
+constexpr int E5_SQUARE = 55;
+constexpr int F5_SQUARE = 56;
+constexpr int F6_SQUARE = 46;
+
+const std::string FEATURE_NAME = "feature myname=\"Belvane 3.0\"";
+const std::string FEATURE_DONE = "feature done=1";
+
+std::vector<std::string> Legal_words(const Table& pos) {
+  Table scratch = pos;
+  Move_list list;
+  cur_move_list = &list;
+  scratch.Gen_legal_moves(scratch.side_to_move);
+  std::vector<std::string> words;
+  for (int i = 1; i <= list.count; ++i) words.push_back(Move_word(list.moves[i]));
+  return words;
+}
+
+bool Contains(const std::vector<std::string>& words, const std::string& word) {
+  for (const std::string& w : words)
+    if (w == word) return true;
+  return false;
+}
+
+void Edit(Table& pos, const std::vector<std::string>& words) {
+  int capitals_black = 0;
+  for (const std::string& word : words) Apply_edit_word(pos, word.c_str(), &capitals_black);
+  Finish_editing(pos);
+}
+
+// An engine past its start-up that answers unknown words.
+std::unique_ptr<Engine_process> Started_engine() {
+  auto engine = std::make_unique<Engine_process>(std::map<std::string, std::string>{{"belvane.ini", "check: on\n"}});
+  EXPECT_TRUE(engine->Start());
+  bool complete = false;
+  engine->Read_start_up(&complete);
+  EXPECT_TRUE(complete) << engine->All_output() << engine->Error_output();
+  return engine;
+}
+
+std::vector<std::string> Lines_before_protover(Engine_process& engine) {
+  engine.Send("protover 2");
+  bool found = false;
+  std::vector<std::string> lines = engine.Read_until(FEATURE_NAME, &found);
+  EXPECT_TRUE(found) << engine.All_output() << engine.Error_output();
+  EXPECT_EQ(engine.Read_lines(1), std::vector<std::string>{FEATURE_DONE});
+  return lines;
+}
+
+void Expect_quiet_quit(Engine_process& engine) {
+  engine.Send("quit");
+  EXPECT_EQ(engine.Wait_exit(), 0) << engine.Error_output();
+  EXPECT_EQ(engine.Error_output(), "");
+}
+
+// After Black's f7f5 the pawn on e5 may take en passant on f6; a man placed on
+// f6 by editing takes that right away, or the pawn would "capture" onto it.
+TEST(Regression, EditingOntoThePassedSquareEndsEnPassant) {
+  Prepare_engine();
+  const Table before = Position("rnbqkbnr/ppppp1pp/8/4Pp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3");
+  ASSERT_TRUE(Contains(Legal_words(before), "e5f6"));
+
+  for (const char* man : {"Nf6", "Bf6"}) {
+    Table pos = before;
+    Edit(pos, {man});
+    EXPECT_EQ(pos.ep_flag, 0) << man;
+    EXPECT_FALSE(Contains(Legal_words(pos), "e5f6")) << man;
+  }
+
+  // A black man there is taken as any capture; the pawn beside it stays.
+  Table taken = before;
+  Edit(taken, {"pf6"});
+  EXPECT_EQ(taken.ep_flag, 0);
+  taken.Make_move(E5_SQUARE, F6_SQUARE, 0);
+  EXPECT_EQ(taken.Array[F5_SQUARE], BLACK_PAWN);
+  EXPECT_EQ(taken.Array[F6_SQUARE], WHITE_PAWN);
+
+  // Editing elsewhere keeps the right.
+  Table pos = before;
+  Edit(pos, {"Na3"});
+  EXPECT_EQ(pos.ep_flag, 1);
+  EXPECT_TRUE(Contains(Legal_words(pos), "e5f6"));
+}
+
+TEST(Regression, EnPassantOntoAnEditedManIsRefusedEndToEnd) {
+  auto engine = Started_engine();
+  for (const char* word : {"force", "e2e4", "d7d5", "e4e5", "f7f5", "edit", "Nf6", ".", "e5f6"})
+    engine->Send(word);
+  EXPECT_EQ(Lines_before_protover(*engine), std::vector<std::string>{"Error (unknown command): e5f6"});
+  Expect_quiet_quit(*engine);
+}
+
+}  // namespace
