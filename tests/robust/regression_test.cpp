@@ -106,4 +106,30 @@ TEST(Regression, EnPassantOntoAnEditedManIsRefusedEndToEnd) {
   Expect_quiet_quit(*engine);
 }
 
+// "analyze" and the word that ends it in one write: the second word waits in
+// the stream's buffer, and the analysis must still see it and stop.
+TEST(Regression, AnalysisStopsForAWordThatArrivedWithIt) {
+  auto engine = Started_engine();
+  ASSERT_TRUE(engine->Send_raw("analyze\nexit\n"));
+  std::string line;
+  engine->Read_until_prefix("move ", &line);
+  EXPECT_EQ(line.compare(0, 5, "move "), 0) << engine->All_output();
+  EXPECT_EQ(Lines_before_protover(*engine), std::vector<std::string>{"Error (unknown command): exit"});
+  Expect_quiet_quit(*engine);
+}
+
+// A line end split by the word reader ("go" and "\r", then "\n") is no input:
+// the search must not stop for it.
+TEST(Regression, RestOfALineEndDoesNotStopTheSearch) {
+  auto engine = Started_engine();
+  engine->Send("sd 3");
+  ASSERT_TRUE(engine->Send_raw("go\r\n"));
+  std::string line;
+  std::vector<std::string> thinking = engine->Read_until_prefix("move ", &line);
+  EXPECT_EQ(line.compare(0, 5, "move "), 0) << engine->All_output();
+  ASSERT_FALSE(thinking.empty());
+  EXPECT_EQ(thinking.back().compare(0, 2, "3 "), 0) << thinking.back();
+  Expect_quiet_quit(*engine);
+}
+
 }  // namespace
