@@ -106,6 +106,21 @@ TEST(Regression, EnPassantOntoAnEditedManIsRefusedEndToEnd) {
   Expect_quiet_quit(*engine);
 }
 
+// The library's hint follows the move string, which editing leaves alone: a
+// hint of a man no longer on the board must not be given.
+TEST(Regression, LibraryHintOfAnEditedBoardIsWithheld) {
+  Engine_process engine({{"belvane.ini", "check: on\n"}, {"bwhite", "e2e4e7e5\n"}, {"bblack", "e2e4e7e5g1f3b8c6\n"}});
+  ASSERT_TRUE(engine.Start());
+  bool complete = false;
+  engine.Read_start_up(&complete);
+  ASSERT_TRUE(complete) << engine.All_output();
+  for (const char* word : {"force", "e2e4", "e7e5", "hint"}) engine.Send(word);
+  EXPECT_EQ(Lines_before_protover(engine), std::vector<std::string>{"Hint: g1f3 "});
+  for (const char* word : {"edit", "#", "Ke1", "ke8", ".", "hint"}) engine.Send(word);
+  EXPECT_EQ(Lines_before_protover(engine), std::vector<std::string>{});
+  Expect_quiet_quit(engine);
+}
+
 // "analyze" and the word that ends it in one write: the second word waits in
 // the stream's buffer, and the analysis must still see it and stop.
 TEST(Regression, AnalysisStopsForAWordThatArrivedWithIt) {
