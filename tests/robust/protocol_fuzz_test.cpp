@@ -6,11 +6,14 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tablebases/tb_catalogue.h"
+#include "tablebases/tb_types.h"
 #include "tests/robust/fuzz_support.h"
 #include "tests/robust/game_mirror.h"
 #include "tests/support/engine_process.h"
@@ -28,6 +31,7 @@ constexpr int UNITS_PER_SCRIPT_MAX = 70;
 // a heavy position, and the next input stops the search instead.
 constexpr int ANSWER_WAIT_MS = 1500;
 constexpr int SYNC_TIMEOUT_MS = 20000;
+constexpr int THREE_MAN_TABLES = 5;
 
 bool Starts_with(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
@@ -150,7 +154,21 @@ class Script {
     return words;
   }
 
+  // Few men, so that the tables answer: both kings most of the time, one or
+  // two men anywhere, back ranks included.
+  std::vector<std::string> Endgame_edit_unit() {
+    std::vector<std::string> words = {"edit", "#"};
+    if (rng_.Chance(90)) words.push_back("K" + rng_.Square());
+    const int men = rng_.Between(0, 2);
+    for (int i = 0; i < men; ++i) words.push_back(std::string(1, "PNBRQpnbrq"[rng_.Below(10)]) + rng_.Square());
+    words.push_back("c");
+    if (rng_.Chance(90)) words.push_back("K" + rng_.Square());
+    words.push_back(".");
+    return words;
+  }
+
   std::vector<std::string> Edit_unit() {
+    if (rng_.Chance(35)) return Endgame_edit_unit();
     std::vector<std::string> words = {"edit"};
     if (rng_.Chance(60)) words.push_back(rng_.Pick(std::vector<std::string>{"#", "clear", "CLEAR"}));
     const int count = rng_.Between(0, 12);
@@ -351,15 +369,75 @@ std::string Settings_for(Fuzz_random& rng) {
   return ini;
 }
 
+// A line of a random game from the initial position, as the library stores it.
+std::string Random_game_line(Fuzz_random& rng) {
+  Game_mirror game;
+  std::string line;
+  const int plies = rng.Between(1, 22);
+  for (int i = 0; i < plies; ++i) {
+    const std::vector<Move> legal = game.Legal_moves();
+    if (legal.empty()) break;
+    const Move m = rng.Pick(legal);
+    line += Move_word(m).substr(0, 4);
+    game.Play(m);
+  }
+  return line;
+}
+
+// Library lines of random games, some of them damaged: cut, overlong, with
+// letters changed, binary, or without their last line end.
+std::string Random_library(Fuzz_random& rng) {
+  std::string text;
+  const int lines = rng.Between(1, 40);
+  for (int i = 0; i < lines; ++i) {
+    std::string line = Random_game_line(rng);
+    const int roll = rng.Below(100);
+    if (roll < 8) line = line.substr(0, static_cast<std::size_t>(rng.Below(static_cast<int>(line.size()) + 1)));
+    else if (roll < 14) line += Random_game_line(rng) + rng.Printable(rng.Between(50, 300));
+    else if (roll < 22 && !line.empty()) line[static_cast<std::size_t>(rng.Below(static_cast<int>(line.size())))] = rng.Printable(1)[0];
+    else if (roll < 26) line = rng.Binary(rng.Between(1, 200));
+    text += line;
+    text += rng.Chance(10) ? "\r\n" : "\n";
+  }
+  if (rng.Chance(20)) text.pop_back();
+  return text;
+}
+
+// Raw files of every three-man table with random entries: whatever a table
+// says, the engine must still play legal moves.
+void Add_random_tables(Fuzz_random& rng, std::map<std::string, std::string>* files) {
+  static bool catalogue_ready = false;
+  if (!catalogue_ready) {
+    Tb_fill_catalogue();
+    catalogue_ready = true;
+  }
+  for (int id = 1; id <= THREE_MAN_TABLES; ++id) {
+    for (int side = 0; side < 2; ++side) {
+      std::string bytes(Tb_catalogue_size(id, side), '\0');
+      for (char& b : bytes) b = static_cast<char>(rng.Below(256));
+      (*files)[std::string(tb_descriptors[id].name) + (side == 0 ? ".nbw" : ".nbb")] = bytes;
+    }
+  }
+}
+
+std::map<std::string, std::string> Start_files(uint32_t seed) {
+  Fuzz_random rng(seed ^ 0x5eed5u);
+  std::map<std::string, std::string> files = {{"belvane.ini", Settings_for(rng)}};
+  if (rng.Chance(35)) {
+    files["bwhite"] = Random_library(rng);
+    files["bblack"] = Random_library(rng);
+  }
+  if (rng.Chance(30)) Add_random_tables(rng, &files);
+  return files;
+}
+
 TEST(Protocol_fuzz, RandomScriptsKeepTheEngineAnsweringWithLegalMoves) {
   Prepare_engine();
   const int scripts = Fuzz_script_count(24, 10);
   const uint32_t first = Fuzz_first_seed();
   for (int i = 0; i < scripts; ++i) {
     const uint32_t seed = first + static_cast<uint32_t>(i);
-    Fuzz_random settings_rng(seed ^ 0x5eed5u);
-    auto engine = std::make_unique<Engine_process>(
-        std::map<std::string, std::string>{{"belvane.ini", Settings_for(settings_rng)}});
+    auto engine = std::make_unique<Engine_process>(Start_files(seed));
     ASSERT_TRUE(engine->Start());
     bool complete = false;
     engine->Read_start_up(&complete);
