@@ -27,6 +27,8 @@ const std::string ERROR_PREFIX = "Error (unknown command): ";
 
 constexpr int UNITS_PER_SCRIPT_MIN = 25;
 constexpr int UNITS_PER_SCRIPT_MAX = 70;
+constexpr int LONG_GAME_PERCENT = 10;
+constexpr int LONG_GAME_UNITS = 700;
 // Searches of depth 3 or less end on their own; a wait longer than this means
 // a heavy position, and the next input stops the search instead.
 constexpr int ANSWER_WAIT_MS = 1500;
@@ -52,9 +54,12 @@ class Script {
   Script(uint32_t seed, std::unique_ptr<Engine_process> engine) : seed_(seed), rng_(seed), engine_(std::move(engine)) {}
 
   void Run() {
-    const int units = rng_.Between(UNITS_PER_SCRIPT_MIN, UNITS_PER_SCRIPT_MAX);
+    // Some scripts play one long game, past the length of the game history.
+    long_game_ = rng_.Chance(LONG_GAME_PERCENT);
+    const int units = long_game_ ? LONG_GAME_UNITS : rng_.Between(UNITS_PER_SCRIPT_MIN, UNITS_PER_SCRIPT_MAX);
     Send_unit({"sd", std::to_string(rng_.Between(1, 3))});
-    for (int i = 0; i < units && !failed_; ++i) Send_unit(Next_unit());
+    if (long_game_) Send_unit({"force"});
+    for (int i = 0; i < units && !failed_; ++i) Send_unit(long_game_ ? Next_long_game_unit() : Next_unit());
     if (failed_) return;
     Sync();
     if (failed_) return;
@@ -95,6 +100,15 @@ class Script {
     if (roll < 840) return {"strong", rng_.Integer_word()};
     if (roll < 855) return {rng_.Pick(std::vector<std::string>{"sd", "st", "time", "otim"}), Noise_word()};
     return {Noise_word()};
+  }
+
+  std::vector<std::string> Next_long_game_unit() {
+    const int roll = rng_.Below(1000);
+    if (roll < 900) return {Legal_move_word()};
+    if (roll < 950) return {"go"};
+    if (roll < 970) return {"force"};
+    if (roll < 980) return {"hint"};
+    return Next_unit();
   }
 
   std::string Depth_word() {
@@ -358,6 +372,7 @@ class Script {
   std::vector<std::string> early_lines_;
   int feature_pairs_ = 0;
   std::string transcript_;
+  bool long_game_ = false;
   bool failed_ = false;
   std::string failure_;
 };
