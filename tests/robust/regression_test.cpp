@@ -133,6 +133,36 @@ TEST(Regression, AnalysisStopsForAWordThatArrivedWithIt) {
   Expect_quiet_quit(*engine);
 }
 
+// Thirty-two queens give a capture tree that no quiescence search finishes:
+// input must still end the analysis, which then plays a legal move.
+TEST(Regression, AnalysisOfAHugeCaptureTreeStopsForInput) {
+  Prepare_engine();
+  std::vector<std::string> men = {"#", "Ka1"};
+  for (char file = 'a'; file <= 'h'; ++file)
+    for (char rank : {'2', '3'}) men.push_back(std::string("Q") + file + rank);
+  men.insert(men.end(), {"c", "Kh8"});
+  for (char file = 'a'; file <= 'h'; ++file)
+    for (char rank : {'6', '7'}) men.push_back(std::string("Q") + file + rank);
+  Table pos;
+  pos.Set_start_position();
+  Edit(pos, men);
+
+  auto engine = Started_engine();
+  std::string edit = "edit";
+  for (const std::string& man : men) edit += " " + man;
+  engine->Send(edit + " .");
+  engine->Send("analyze");
+  engine->Send("exit");
+  std::string line;
+  engine->Read_until_prefix("move ", &line);
+  ASSERT_EQ(line.compare(0, 5, "move "), 0) << engine->All_output();
+  std::string word = line.substr(5);
+  while (!word.empty() && word.back() == ' ') word.pop_back();
+  EXPECT_TRUE(Contains(Legal_words(pos), word)) << line;
+  EXPECT_EQ(Lines_before_protover(*engine), std::vector<std::string>{"Error (unknown command): exit"});
+  Expect_quiet_quit(*engine);
+}
+
 // A line end split by the word reader ("go" and "\r", then "\n") is no input:
 // the search must not stop for it.
 TEST(Regression, RestOfALineEndDoesNotStopTheSearch) {
