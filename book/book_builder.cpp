@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "book/move_text.h"
 #include "driver/output.h"
 #include "position/geometry.h"
 #include "position/globals.h"
@@ -14,8 +15,6 @@ namespace {
 constexpr bool Is_blank(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
-constexpr bool Is_file_letter(int c) { return c >= 'a' && c <= 'h'; }
-constexpr bool Is_rank_digit(int c) { return c >= '1' && c <= '8'; }
 
 // ---------------------------------------------------------------- stage 1
 
@@ -98,11 +97,6 @@ bool Word_is(const Book_word& word, const char* text) {
 
 bool Is_result_letter(const Book_word& word, char lower) {
   return word.length == 1 && (word.text[0] == lower || word.text[0] == lower - 'a' + 'A');
-}
-
-int Square_of_text(const char* text) {
-  const char name[3] = {text[0], text[1], '\0'};
-  return Square_from_name(name);
 }
 
 bool Is_pawn(int man) { return man == WHITE_PAWN || man == BLACK_PAWN; }
@@ -301,7 +295,14 @@ void Create_book(const char* pgn_name) {
     return;
   }
   Copy_pgn_to_tmp(pgn, tmp);
+  // A directory opens like a file and then reads nothing: no games, not an empty collection.
+  const bool unreadable = std::ferror(pgn) != 0;
   std::fclose(pgn);
+  if (unreadable) {
+    std::fclose(tmp);
+    Print_and_log(std::string("Can't read PGN: ") + pgn_name);
+    return;
+  }
   const bool failed = std::ferror(tmp) != 0;
   if (std::fclose(tmp) != 0 || failed) {
     Print_and_log(std::string("Can't write TMP: ") + BOOK_TMP_FILE);

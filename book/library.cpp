@@ -5,10 +5,10 @@
 #include <string>
 
 #include "book/book_random.h"
+#include "book/move_text.h"
 #include "driver/driver_globals.h"
 #include "driver/game_move_string.h"
 #include "driver/output.h"
-#include "position/geometry.h"
 #include "position/globals.h"
 #include "position/print.h"
 
@@ -51,17 +51,18 @@ void Report_loaded(const char* name, int line_count) {
   Seed_book_random_from_time();
 }
 
-constexpr bool Is_file_letter(char c) { return c >= 'a' && c <= 'h'; }
-constexpr bool Is_rank_digit(char c) { return c >= '1' && c <= '8'; }
+// A file that opens but cannot be read (a directory) counts as missing: both
+// libraries stay empty, whichever file failed.
+int Fail_to_load(const char* name) {
+  white_library_lines = 0;
+  black_library_lines = 0;
+  Print_and_log(std::string("Can not open library ") + name);
+  return 0;
+}
 
 bool Has_move_shape(const char* text) {
   return Is_file_letter(text[0]) && Is_rank_digit(text[1]) && Is_file_letter(text[2]) &&
          Is_rank_digit(text[3]);
-}
-
-int Square_of_text(const char* text) {
-  const char name[3] = {text[0], text[1], '\0'};
-  return Square_from_name(name);
 }
 
 const Move EMPTY_MOVE = {0, 0, 0};
@@ -100,27 +101,28 @@ int Castling_marker(const Table& pos, const Move& move) {
 }  // namespace
 
 int Load_opening_library() {
-  white_library_lines = 0;
-  black_library_lines = 0;
   FILE* white_file = std::fopen(LIBRARY_WHITE_FILE, "r");
-  if (white_file == nullptr) {
-    Print_and_log(std::string("Can not open library ") + LIBRARY_WHITE_FILE);
-    return 0;
-  }
+  if (white_file == nullptr) return Fail_to_load(LIBRARY_WHITE_FILE);
   FILE* black_file = std::fopen(LIBRARY_BLACK_FILE, "r");
   if (black_file == nullptr) {
     std::fclose(white_file);
-    Print_and_log(std::string("Can not open library ") + LIBRARY_BLACK_FILE);
-    return 0;
+    return Fail_to_load(LIBRARY_BLACK_FILE);
   }
 
   white_library_lines = Read_library_file(white_file, white_library);
-  out_of_library = 0;
+  const bool white_unreadable = std::ferror(white_file) != 0;
   std::fclose(white_file);
+  if (white_unreadable) {
+    std::fclose(black_file);
+    return Fail_to_load(LIBRARY_WHITE_FILE);
+  }
+  out_of_library = 0;
   Report_loaded(LIBRARY_WHITE_FILE, white_library_lines);
 
   black_library_lines = Read_library_file(black_file, black_library);
+  const bool black_unreadable = std::ferror(black_file) != 0;
   std::fclose(black_file);
+  if (black_unreadable) return Fail_to_load(LIBRARY_BLACK_FILE);
   Report_loaded(LIBRARY_BLACK_FILE, black_library_lines);
   return 1;
 }

@@ -11,6 +11,8 @@
 #include "position/hash.h"
 #include "position/history.h"
 #include "search/ordering.h"
+#include "suites/epd_test.h"
+#include "suites/eval_test.h"
 
 namespace {
 
@@ -114,7 +116,11 @@ const Command command_table[] = {
     {"done", Do_nothing},
     {"myname", Do_nothing},
     {"new", Command_new},
+    {"epdtest", Epd_test_command},
+    {"test", Epd_test_command},
     {"perfttest", Command_perfttest},
+    {"evaltest", Eval_test_command},
+    {"qevaltest", Quiesce_eval_test_command},
     {"edit", Command_edit},
     {"hard", Do_nothing},
     {"protover", Command_protover},

@@ -168,6 +168,17 @@ constexpr int EPD_WINDOW = 600001;
 constexpr int EPD_MAX_SOLUTIONS = 50;
 constexpr int EPD_SOLUTION_SIZE = 50;
 constexpr int EPD_MAX_POSITIONS = 9999;
+constexpr int EPD_MS_PER_SECOND = 1000;
+constexpr int EVAL_TEST_MIN_LINE = 7;
+constexpr int EVAL_TEST_QUIESCE_MS = 10000;
+// Windows of the evaluation test: the twins are scored with different ones on
+// purpose, so that a score that depended on the window shows up as a difference.
+constexpr int EVAL_TEST_A_ALPHA = -100000000;
+constexpr int EVAL_TEST_A_BETA = 10000000;
+constexpr int EVAL_TEST_B_STATIC_ALPHA = -1000000;
+constexpr int EVAL_TEST_B_STATIC_BETA = 100000;
+constexpr int EVAL_TEST_B_QUIESCE_ALPHA = -900000;
+constexpr int EVAL_TEST_B_QUIESCE_BETA = 900000;
 
 // ---------------------------------------------------------------- tablebases
 constexpr int TB_TABLE_COUNT = 145;

@@ -28,20 +28,29 @@ bool Touches(int kind, int s, int ko) {
   int adf = df < 0 ? -df : df;
   int adr = dr < 0 ? -dr : dr;
   switch (kind) {
-    case ENUM_P: return dr == 1 && adf == 1;
-    case ENUM_N: return (adf == 1 && adr == 2) || (adf == 2 && adr == 1);
-    case ENUM_B: return adf == 1 && adr == 1;
-    case ENUM_R: return adf + adr == 1;
-    case ENUM_Q: return adf <= 1 && adr <= 1 && adf + adr > 0;
-    default: return false;
+    case ENUM_P:
+      return dr == 1 && adf == 1;
+    case ENUM_N:
+      return (adf == 1 && adr == 2) || (adf == 2 && adr == 1);
+    case ENUM_B:
+      return adf == 1 && adr == 1;
+    case ENUM_R:
+      return adf + adr == 1;
+    case ENUM_Q:
+      return adf <= 1 && adr <= 1 && adf + adr > 0;
+    default:
+      return false;
   }
 }
 
 uint32_t Choose(uint32_t n, int k) {
   switch (k) {
-    case 1: return n;
-    case 2: return n * (n - 1) / 2;
-    default: return n * (n - 1) * (n - 2) / 6;
+    case 1:
+      return n;
+    case 2:
+      return n * (n - 1) / 2;
+    default:
+      return n * (n - 1) * (n - 2) / 6;
   }
 }
 

@@ -77,8 +77,10 @@ inline constexpr auto king_pair_pawnless_table = Make_king_pairs([](int ks, int 
 
 }  // namespace tb_enum_detail
 
-inline constexpr const uint32_t (&diagonal_reflect)[TB_SQUARES] = tb_enum_detail::diagonal_reflect_table.values;
-inline constexpr const uint32_t (&pawn_file_mirror)[TB_SQUARES] = tb_enum_detail::pawn_file_mirror_table.values;
+inline constexpr const uint32_t (&diagonal_reflect)[TB_SQUARES] =
+    tb_enum_detail::diagonal_reflect_table.values;
+inline constexpr const uint32_t (&pawn_file_mirror)[TB_SQUARES] =
+    tb_enum_detail::pawn_file_mirror_table.values;
 inline constexpr const uint32_t (&quadrant_mask)[TB_SQUARES] = tb_enum_detail::quadrant_mask_table.values;
 inline constexpr uint32_t invert_mask[2] = {0, 56};
 inline constexpr const uint8_t (&in_triangle)[TB_SQUARES] = tb_enum_detail::in_triangle_table.values;

@@ -10,9 +10,12 @@ const uint32_t* Offsets_of(const Kk_combination& c) {
   bool pawnless = c.pairs == KK_PAWNLESS_PAIRS;
   const int* k = c.kinds;
   switch (c.men) {
-    case 1: return pawnless ? enum_offsets1_pawnless[k[0]] : enum_offsets1[k[0]];
-    case 2: return pawnless ? enum_offsets2_pawnless[k[0]][k[1]] : enum_offsets2[k[0]][k[1]];
-    default: return pawnless ? enum_offsets3_pawnless[k[0]][k[1]][k[2]] : enum_offsets3[k[0]][k[1]][k[2]];
+    case 1:
+      return pawnless ? enum_offsets1_pawnless[k[0]] : enum_offsets1[k[0]];
+    case 2:
+      return pawnless ? enum_offsets2_pawnless[k[0]][k[1]] : enum_offsets2[k[0]][k[1]];
+    default:
+      return pawnless ? enum_offsets3_pawnless[k[0]][k[1]][k[2]] : enum_offsets3[k[0]][k[1]][k[2]];
   }
 }
 
@@ -47,7 +50,8 @@ uint32_t Kk_men(const Kk_combination& c, int ks, const int* squares, int ko) {
     const uint8_t* ordinal = enum_ordinal[kind] + ko * TB_SQUARES;
     if (s == ks || ordinal[s] == NOT_KEPT) return TB_NO_INDEX;
     uint32_t ord = ordinal[s] - (s > ks && ordinal[ks] != NOT_KEPT ? 1u : 0u);
-    if (group_count == 0 || groups[group_count - 1].kind != kind) groups[group_count++] = {kind, 0, {0, 0, 0}};
+    if (group_count == 0 || groups[group_count - 1].kind != kind)
+      groups[group_count++] = {kind, 0, {0, 0, 0}};
     Group& g = groups[group_count - 1];
     // Insertion keeps the run sorted, so the order the men were passed in is lost.
     int at = g.size++;

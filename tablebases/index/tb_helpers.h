@@ -39,9 +39,6 @@ uint32_t Kk_three_men(int ks, int a, int b, int c, int ko) {
   return Kk_men({3, {K1, K2, K3}, Pairs, Flip}, ks, squares, ko);
 }
 
-// Pieces alone read the pawnless pairs unless they stand in a table with pawns.
-constexpr int Kk_pairs_of(int lowest_kind) { return lowest_kind <= ENUM_P ? KK_PAWN_PAIRS : KK_PAWNLESS_PAIRS; }
-
 // The named instances.
 inline constexpr auto Kk_P = &Kk_one_man<ENUM_P, KK_PAWN_PAIRS>;
 inline constexpr auto Kk_P_flip = &Kk_one_man<ENUM_P, KK_PAWN_PAIRS, KK_FLIP>;

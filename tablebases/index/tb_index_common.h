@@ -62,7 +62,9 @@ constexpr uint32_t Pair_place(int x, int y, Taken... taken) {
 }
 
 // Chains a helper's result: TB_NO_INDEX stays TB_NO_INDEX.
-constexpr uint32_t Scale(uint32_t h, uint32_t m, uint32_t o) { return h == TB_NO_INDEX ? TB_NO_INDEX : h * m + o; }
+constexpr uint32_t Scale(uint32_t h, uint32_t m, uint32_t o) {
+  return h == TB_NO_INDEX ? TB_NO_INDEX : h * m + o;
+}
 
 constexpr uint32_t Add(uint32_t base, uint32_t o) { return base == TB_NO_INDEX ? TB_NO_INDEX : base + o; }
 // The start of a king pair's block when the side to move has no men.

@@ -50,10 +50,14 @@ uint32_t Kxykz(int side_a, int side_b, int ep, int invert, bool b_to_move) {
 
   if (!b_to_move) {
     uint32_t h = Kk_two_men<X, Y, pairs>(ka, x, y, kb);
-    if constexpr (Z != P) return Scale(h, 60, Compact(z, ka, kb, x, y));
-    else if constexpr (X == P) return Scale(h, 46, Pawn_place(z) - Below(z, x, y));
-    else if constexpr (Y == P) return Scale(h, 47, Pawn_place(z) - Below(z, y));
-    else return Scale(h, 48, Pawn_place(z));
+    if constexpr (Z != P)
+      return Scale(h, 60, Compact(z, ka, kb, x, y));
+    else if constexpr (X == P)
+      return Scale(h, 46, Pawn_place(z) - Below(z, x, y));
+    else if constexpr (Y == P)
+      return Scale(h, 47, Pawn_place(z) - Below(z, y));
+    else
+      return Scale(h, 48, Pawn_place(z));
   }
 
   uint32_t h = Z == P ? Kk_P_flip(kb, z, ka) : Kk_one_man<Z, pairs>(kb, z, ka);
@@ -61,10 +65,13 @@ uint32_t Kxykz(int side_a, int side_b, int ep, int invert, bool b_to_move) {
     int lo = x < y ? x : y, hi = x < y ? y : x;
     if constexpr (Z == P)
       return Scale(h, 1081, Choose2(Pawn_place(hi) - Below(hi, z)) + Pawn_place(lo) - Below(lo, z));
-    else return Scale(h, 1128, Choose2(Pawn_place(hi)) + Pawn_place(lo));
+    else
+      return Scale(h, 1128, Choose2(Pawn_place(hi)) + Pawn_place(lo));
   } else if constexpr (Y == P) {
-    if constexpr (Z == P) return Scale(h, 2820, Compact(x, ka, kb, y, z) * 47 + Pawn_place(y) - Below(y, z));
-    else return Scale(h, 2880, Compact(x, ka, kb, y, z) * 48 + Pawn_place(y));
+    if constexpr (Z == P)
+      return Scale(h, 2820, Compact(x, ka, kb, y, z) * 47 + Pawn_place(y) - Below(y, z));
+    else
+      return Scale(h, 2880, Compact(x, ka, kb, y, z) * 48 + Pawn_place(y));
   } else {
     return Scale(h, X == Y ? 1830 : 3660, Pair_place<X == Y>(x, y, ka, kb, z));
   }

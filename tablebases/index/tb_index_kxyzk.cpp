@@ -38,9 +38,11 @@ uint32_t Kxyzk(int side_a, int side_b, int invert, bool b_to_move) {
     return Add(Pawnless_pair_base(kb, ka, 37820),
                Choose3(Compact(hi, ka, kb)) + Choose2(Compact(mid, ka, kb)) + Compact(lo, ka, kb));
   } else if constexpr (X == Y) {
-    return Add(Pawnless_pair_base(kb, ka, 113460), Pair_place<true>(x, y, ka, kb, z) * 62 + Compact(z, ka, kb));
+    return Add(Pawnless_pair_base(kb, ka, 113460),
+               Pair_place<true>(x, y, ka, kb, z) * 62 + Compact(z, ka, kb));
   } else if constexpr (Y == Z) {
-    return Add(Pawnless_pair_base(kb, ka, 113460), Compact(x, ka, kb) * 1830 + Pair_place<true>(y, z, ka, kb, x));
+    return Add(Pawnless_pair_base(kb, ka, 113460),
+               Compact(x, ka, kb) * 1830 + Pair_place<true>(y, z, ka, kb, x));
   } else {
     return Add(Pawnless_pair_base(kb, ka, 226920),
                Compact(x, ka, kb) * 3660 + Compact(y, ka, kb, x) * 60 + Compact(z, ka, kb, x, y));

@@ -1,8 +1,8 @@
 // The three- and four-man tables: king and one man against the bare king,
 // one man on each side, two men against the bare king; and the capture cases
 // en passant that the tables with pawns on both sides share.
-#include "tablebases/index/tb_index.h"
 #include "tablebases/index/tb_helpers.h"
+#include "tablebases/index/tb_index.h"
 #include "tablebases/index/tb_index_common.h"
 
 int Tb_ep_index_w(int capturing, int other, int ep) {
@@ -60,7 +60,7 @@ uint32_t Kxk(int side_a, int side_b, int invert, bool b_to_move) {
   int ep = NO_EN_PASSANT;
   if (!Tb_prepare(m, side_a, side_b, 1, 1, kinds, b_to_move, invert, ep)) return TB_NO_INDEX;
   int ka = m.king_a, kb = m.king_b, x = m.man[0];
-  if (!b_to_move) return Kk_one_man<X, X == TB_PAWN ? PAWN : PAWNLESS>(ka, x, kb);
+  if (!b_to_move) return Kk_one_man < X, X == TB_PAWN ? PAWN : PAWNLESS > (ka, x, kb);
   if constexpr (X == TB_PAWN) return Kk_p_flip(kb, x, ka);
   return Add(Pawnless_pair_base(kb, ka, 62), Compact(x, ka, kb));
 }
@@ -114,7 +114,7 @@ uint32_t Kxyk(int side_a, int side_b, int invert, bool b_to_move) {
   int ep = NO_EN_PASSANT;
   if (!Tb_prepare(m, side_a, side_b, 2, 2, kinds, b_to_move, invert, ep)) return TB_NO_INDEX;
   int ka = m.king_a, kb = m.king_b, x = m.man[0], y = m.man[1];
-  if (!b_to_move) return Kk_two_men<X, Y, Y == TB_PAWN ? PAWN : PAWNLESS>(ka, x, y, kb);
+  if (!b_to_move) return Kk_two_men < X, Y, Y == TB_PAWN ? PAWN : PAWNLESS > (ka, x, y, kb);
   if constexpr (X == TB_PAWN) {
     return Kk_pp_flip(kb, x, y, ka);
   } else if constexpr (Y == TB_PAWN) {

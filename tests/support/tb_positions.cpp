@@ -55,10 +55,14 @@ bool Attacks(const Tb_shape& shape, const Tb_test_position& p, int man, int targ
   bool side_a = man < shape.men_a;
   int step_f = df > 0 ? 1 : df < 0 ? -1 : 0, step_r = dr > 0 ? 1 : dr < 0 ? -1 : 0;
   switch (shape.kind[man]) {
-    case TB_PAWN: return adf == 1 && dr == (side_a ? 1 : -1);
-    case TB_KNIGHT: return (adf == 1 && adr == 2) || (adf == 2 && adr == 1);
-    case TB_BISHOP: return adf == adr && adf > 0 && Slides_to(shape, p, s, target, step_f, step_r);
-    case TB_ROOK: return (adf == 0) != (adr == 0) && Slides_to(shape, p, s, target, step_f, step_r);
+    case TB_PAWN:
+      return adf == 1 && dr == (side_a ? 1 : -1);
+    case TB_KNIGHT:
+      return (adf == 1 && adr == 2) || (adf == 2 && adr == 1);
+    case TB_BISHOP:
+      return adf == adr && adf > 0 && Slides_to(shape, p, s, target, step_f, step_r);
+    case TB_ROOK:
+      return (adf == 0) != (adr == 0) && Slides_to(shape, p, s, target, step_f, step_r);
     default:
       return (adf == adr || adf == 0 || adr == 0) && adf + adr > 0 &&
              Slides_to(shape, p, s, target, step_f, step_r);
@@ -78,12 +82,23 @@ Tb_shape Tb_parse_shape(const std::string& name) {
   for (size_t i = 1; i < name.size(); ++i) {
     int kind = 0;
     switch (name[i]) {
-      case 'p': kind = TB_PAWN; break;
-      case 'n': kind = TB_KNIGHT; break;
-      case 'b': kind = TB_BISHOP; break;
-      case 'r': kind = TB_ROOK; break;
-      case 'q': kind = TB_QUEEN; break;
-      default: continue;
+      case 'p':
+        kind = TB_PAWN;
+        break;
+      case 'n':
+        kind = TB_KNIGHT;
+        break;
+      case 'b':
+        kind = TB_BISHOP;
+        break;
+      case 'r':
+        kind = TB_ROOK;
+        break;
+      case 'q':
+        kind = TB_QUEEN;
+        break;
+      default:
+        continue;
     }
     if (i < second_king) ++shape.men_a;
     shape.kind[shape.count++] = kind;
@@ -156,7 +171,8 @@ bool Tb_ep_possible(const Tb_shape& shape, const Tb_test_position& p, bool side_
     bool side_b_man = i >= shape.men_a;
     int s = p.square[i];
     if (side_b_man != side_b_to_move && s == pawn) stepped = true;
-    if (side_b_man == side_b_to_move && Rank(s) == Rank(pawn) && (s == pawn - 1 || s == pawn + 1)) beside = true;
+    if (side_b_man == side_b_to_move && Rank(s) == Rank(pawn) && (s == pawn - 1 || s == pawn + 1))
+      beside = true;
   }
   return stepped && beside;
 }

@@ -47,8 +47,8 @@ bool Tb_ep_possible(const Tb_shape& shape, const Tb_test_position& p, bool side_
 // The eight board symmetries: bit 0 mirrors files, bit 1 ranks, bit 2 reflects in a1-h8.
 int Tb_symmetric_square(int s, int symmetry);
 Tb_test_position Tb_symmetric(const Tb_shape& shape, const Tb_test_position& p, int symmetry);
-bool Tb_on_long_diagonal(int s);       // a1-h8
-bool Tb_on_short_diagonal(int s);      // a8-h1
+bool Tb_on_long_diagonal(int s);   // a1-h8
+bool Tb_on_short_diagonal(int s);  // a8-h1
 
 Tb_test_position Tb_random_legal(const Tb_shape& shape, bool side_b_to_move, std::mt19937& rng);
 // A random legal position in which the side to move can take en passant; the

@@ -23,18 +23,16 @@ struct Short_file {
   uint32_t missing;
 };
 const Short_file short_files[] = {
-    {"krk", 0, 6},        {"kqk", 0, 6},        {"krkp", 0, 96},      {"kqkp", 0, 96},
-    {"kbnk", 0, 1},       {"krpk", 0, 94},      {"krrk", 0, 339},     {"kqpk", 0, 94},
-    {"kqrk", 0, 366},     {"kqqk", 0, 333},     {"kppkp", 0, 1},      {"kppkr", 1, 2256},
-    {"kppkq", 1, 2256},   {"kbnkp", 0, 48},     {"kbnkn", 0, 60},     {"kbnkb", 0, 60},
-    {"kbnkr", 0, 60},     {"kbnkq", 0, 60},     {"krpkp", 0, 28},     {"krrkp", 0, 5616},
-    {"kqpkp", 0, 28},     {"kqrkp", 0, 5904},   {"kqrkn", 0, 60},     {"kqrkb", 0, 60},
-    {"kqrkr", 0, 60},     {"kqrkq", 0, 60},     {"kqqkp", 0, 5520},   {"kbnpk", 0, 47},
-    {"kbnnk", 0, 2},      {"kbbnk", 0, 2},      {"krppk", 0, 2},      {"krnnk", 0, 1},
-    {"krbnk", 0, 2},      {"krbbk", 0, 1},      {"krrpk", 0, 5499},   {"krrrk", 0, 9416},
-    {"kqppk", 0, 2},      {"kqnnk", 0, 1},      {"kqbnk", 0, 2},      {"kqbbk", 0, 1},
-    {"kqrpk", 0, 5781},   {"kqrnk", 0, 60},     {"kqrbk", 0, 61},     {"kqrrk", 0, 20008},
-    {"kqqpk", 0, 5405},   {"kqqrk", 0, 19986},  {"kqqqk", 0, 9083},
+    {"krk", 0, 6},       {"kqk", 0, 6},      {"krkp", 0, 96},    {"kqkp", 0, 96},     {"kbnk", 0, 1},
+    {"krpk", 0, 94},     {"krrk", 0, 339},   {"kqpk", 0, 94},    {"kqrk", 0, 366},    {"kqqk", 0, 333},
+    {"kppkp", 0, 1},     {"kppkr", 1, 2256}, {"kppkq", 1, 2256}, {"kbnkp", 0, 48},    {"kbnkn", 0, 60},
+    {"kbnkb", 0, 60},    {"kbnkr", 0, 60},   {"kbnkq", 0, 60},   {"krpkp", 0, 28},    {"krrkp", 0, 5616},
+    {"kqpkp", 0, 28},    {"kqrkp", 0, 5904}, {"kqrkn", 0, 60},   {"kqrkb", 0, 60},    {"kqrkr", 0, 60},
+    {"kqrkq", 0, 60},    {"kqqkp", 0, 5520}, {"kbnpk", 0, 47},   {"kbnnk", 0, 2},     {"kbbnk", 0, 2},
+    {"krppk", 0, 2},     {"krnnk", 0, 1},    {"krbnk", 0, 2},    {"krbbk", 0, 1},     {"krrpk", 0, 5499},
+    {"krrrk", 0, 9416},  {"kqppk", 0, 2},    {"kqnnk", 0, 1},    {"kqbnk", 0, 2},     {"kqbbk", 0, 1},
+    {"kqrpk", 0, 5781},  {"kqrnk", 0, 60},   {"kqrbk", 0, 61},   {"kqrrk", 0, 20008}, {"kqqpk", 0, 5405},
+    {"kqqrk", 0, 19986}, {"kqqqk", 0, 9083},
 };
 
 uint32_t Missing(const std::string& name, int side) {

@@ -117,7 +117,8 @@ TEST_F(Edited_boards, WellFormedPositionsStayInRange) {
       for (int round = 0; round < ROUNDS; ++round) {
         Tb_test_position p{static_cast<int>(rng() % 64), static_cast<int>(rng() % 64), {0, 0, 0}};
         for (int i = 0; i < shape.count; ++i)
-          p.square[i] = shape.kind[i] == TB_PAWN ? 8 + static_cast<int>(rng() % 48) : static_cast<int>(rng() % 64);
+          p.square[i] =
+              shape.kind[i] == TB_PAWN ? 8 + static_cast<int>(rng() % 48) : static_cast<int>(rng() % 64);
         if (!Tb_well_formed(shape, p)) continue;
         uint32_t entry = Tb_index_at(row.index[side], shape, p, rng() % 2 == 1);
         ASSERT_TRUE(In_range(entry, row, side)) << row.name << " side " << side;
@@ -148,6 +149,24 @@ TEST_F(Edited_boards, UnreadArgumentsChangeNothing) {
           EXPECT_EQ(row.index[side](1, 2, NO_EN_PASSANT, 1), plain) << row.name;
         }
       }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Each test runs in a process of its own under ctest; run alone, this one finds
+// the tables unbuilt and checks that nothing reads them.
+TEST(Unbuilt_enumeration, FunctionsReadNoTableBeforeTheBuild) {
+  if (tb_enum_built) GTEST_SKIP() << "another test built the tables in this process";
+  std::mt19937 rng(12);
+  for (const Tb_catalogue_row& row : tb_catalogue_rows) {
+    Tb_shape shape = Tb_parse_shape(row.name);
+    for (int side = 0; side < 2; ++side) {
+      uint32_t entry = Tb_index_at(row.index[side], shape, Tb_random_legal(shape, side == 1, rng), false);
+      EXPECT_TRUE(In_range(entry, row, side)) << row.name;
+    }
   }
 }
 

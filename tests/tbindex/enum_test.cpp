@@ -91,7 +91,8 @@ TEST(SymmetryTables, FollowTheirRules) {
     EXPECT_EQ(diagonal_reflect[diagonal_reflect[s]], static_cast<uint32_t>(s));
   }
   EXPECT_EQ(triangle, 10);
-  for (const char* s : {"a1", "b1", "c1", "d1", "b2", "c2", "d2", "c3", "d3", "d4"}) EXPECT_TRUE(in_triangle[Sq(s)]);
+  for (const char* s : {"a1", "b1", "c1", "d1", "b2", "c2", "d2", "c3", "d3", "d4"})
+    EXPECT_TRUE(in_triangle[Sq(s)]);
 }
 
 TEST_F(Enumeration, KeptSquares) {
@@ -107,8 +108,8 @@ TEST_F(Enumeration, KeptSquares) {
     char kind;
     int lo, hi;
   };
-  for (const Range& r : {Range{'P', 45, 48}, Range{'N', 55, 61}, Range{'B', 59, 62}, Range{'R', 59, 61},
-                         Range{'Q', 55, 60}}) {
+  for (const Range& r :
+       {Range{'P', 45, 48}, Range{'N', 55, 61}, Range{'B', 59, 62}, Range{'R', 59, 61}, Range{'Q', 55, 60}}) {
     int lo = 99, hi = 0;
     for (int ko = 0; ko < TB_SQUARES; ++ko) {
       lo = std::min(lo, static_cast<int>(enum_count[Kind_of(r.kind)][ko]));
@@ -166,20 +167,21 @@ uint32_t Total_of(const Total_case& c) {
 
 TEST_F(Enumeration, TotalsOfTwoAndThreeMen) {
   const Total_case cases[] = {
-      {"pp", false, 1912372},     {"PP", false, 1806671},     {"NP", false, 4648581},
-      {"BP", false, 4817128},     {"RP", false, 4779624},     {"QP", false, 4533584},
-      {"NN", false, 2874826},     {"BN", false, 6062284},     {"BB", false, 3087990},
-      {"RN", false, 6014436},     {"RB", false, 6233400},     {"RR", false, 3039726},
-      {"QN", false, 5706344},     {"QB", false, 5912880},     {"QR", false, 5866128},
-      {"QQ", false, 2732826},     {"NN", true, 735304},       {"BN", true, 1550621},
-      {"BB", true, 789885},       {"RN", true, 1538479},      {"RB", true, 1594560},
-      {"RR", true, 777639},       {"QN", true, 1459616},      {"QB", true, 1512507},
-      {"QR", true, 1500642},      {"QQ", true, 699072},       {"ppp", false, 28388716},
-      {"PPP", false, 26061704},   {"NPP", false, 102898651},  {"BNP", false, 274352986},
-      {"RBP", false, 281991360},  {"NNN", true, 13486227},    {"RBN", true, 90787360},
+      {"pp", false, 1912372},    {"PP", false, 1806671},    {"NP", false, 4648581},
+      {"BP", false, 4817128},    {"RP", false, 4779624},    {"QP", false, 4533584},
+      {"NN", false, 2874826},    {"BN", false, 6062284},    {"BB", false, 3087990},
+      {"RN", false, 6014436},    {"RB", false, 6233400},    {"RR", false, 3039726},
+      {"QN", false, 5706344},    {"QB", false, 5912880},    {"QR", false, 5866128},
+      {"QQ", false, 2732826},    {"NN", true, 735304},      {"BN", true, 1550621},
+      {"BB", true, 789885},      {"RN", true, 1538479},     {"RB", true, 1594560},
+      {"RR", true, 777639},      {"QN", true, 1459616},     {"QB", true, 1512507},
+      {"QR", true, 1500642},     {"QQ", true, 699072},      {"ppp", false, 28388716},
+      {"PPP", false, 26061704},  {"NPP", false, 102898651}, {"BNP", false, 274352986},
+      {"RBP", false, 281991360}, {"NNN", true, 13486227},   {"RBN", true, 90787360},
       {"QQQ", true, 12489057},
   };
-  for (const Total_case& c : cases) EXPECT_EQ(Total_of(c), c.total) << c.kinds << (c.pawnless ? " pawnless" : "");
+  for (const Total_case& c : cases)
+    EXPECT_EQ(Total_of(c), c.total) << c.kinds << (c.pawnless ? " pawnless" : "");
 }
 
 TEST_F(Enumeration, OffsetsRiseToTheirTotal) {

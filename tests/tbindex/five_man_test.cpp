@@ -61,7 +61,9 @@ Pair_result Fixed_king_pair(const Tb_catalogue_row& row, int side, int ks, int k
     hi[i] = shape.kind[i] == TB_PAWN ? 55 : 63;
   }
   // Like men of one side are counted once: each later one above the one before.
-  auto like_before = [&](int i) { return i > 0 && shape.kind[i] == shape.kind[i - 1] && (i < shape.men_a) == (i - 1 < shape.men_a); };
+  auto like_before = [&](int i) {
+    return i > 0 && shape.kind[i] == shape.kind[i - 1] && (i < shape.men_a) == (i - 1 < shape.men_a);
+  };
   for (int a = lo[0]; a <= hi[0]; ++a) {
     p.square[0] = a;
     for (int b = like_before(1) ? a + 1 : lo[1]; b <= hi[1]; ++b) {
@@ -104,9 +106,10 @@ TEST_P(Five_man, PositionsOfFixedKingPairsHaveTheirOwnEntries) {
   // Pawnless: off the diagonal, then on it with the other king below it.
   const King_pair pawnless[] = {{"c2", "f6"}, {"b2", "g3"}};
   const King_pair pawn[] = {{"c2", "f6"}, {"d7", "b4"}};
-  // Tables take the two king pairs in turn.
-  int k = GetParam() % 2;
-  for (int side = 0; side < 2; ++side) {
+  // Tables take the two king pairs in turn; those with en passant take both.
+  bool both = EVERY_TABLE && En_passant_table(row.name);
+  for (int k = both ? 0 : GetParam() % 2; k < (both ? 2 : GetParam() % 2 + 1); ++k)
+    for (int side = 0; side < 2; ++side) {
       const King_pair& pair = shape.pawns ? pawn[k] : pawnless[k];
       Pair_result r = Fixed_king_pair(row, side, Sq(pair.ks), Sq(pair.ko));
       EXPECT_EQ(r.failures, 0) << row.name << " side " << side << " kings " << pair.ks << " " << pair.ko;
@@ -117,7 +120,9 @@ TEST_P(Five_man, PositionsOfFixedKingPairsHaveTheirOwnEntries) {
     }
 }
 
-std::string Table_name(const ::testing::TestParamInfo<int>& info) { return tb_catalogue_rows[info.param - 1].name; }
+std::string Table_name(const ::testing::TestParamInfo<int>& info) {
+  return tb_catalogue_rows[info.param - 1].name;
+}
 
 INSTANTIATE_TEST_SUITE_P(FiveMen, Five_man, ::testing::Range(36, 146), Table_name);
 

@@ -61,22 +61,28 @@ TEST_F(Helpers, FlipIsThePlainInstanceOnTheMirroredBoard) {
 }
 
 TEST_F(Helpers, UnnumberedKingPairsHaveNoEntry) {
-  EXPECT_EQ(Kk_P(Sq("e1"), Sq("a2"), Sq("c1")), TB_NO_INDEX);   // king to move off files a-d
-  EXPECT_EQ(Kk_N(Sq("a1"), Sq("c5"), Sq("b2")), TB_NO_INDEX);   // touching kings
-  EXPECT_EQ(Kk_N(Sq("a1"), Sq("c5"), Sq("a1")), TB_NO_INDEX);   // one square
-  EXPECT_EQ(Kk_N(Sq("a1"), Sq("c5"), Sq("a3")), TB_NO_INDEX);   // other king above the diagonal
-  EXPECT_EQ(Kk_N(Sq("e5"), Sq("c5"), Sq("a1")), TB_NO_INDEX);   // king to move outside the triangle
+  EXPECT_EQ(Kk_P(Sq("e1"), Sq("a2"), Sq("c1")), TB_NO_INDEX);  // king to move off files a-d
+  EXPECT_EQ(Kk_N(Sq("a1"), Sq("c5"), Sq("b2")), TB_NO_INDEX);  // touching kings
+  EXPECT_EQ(Kk_N(Sq("a1"), Sq("c5"), Sq("a1")), TB_NO_INDEX);  // one square
+  EXPECT_EQ(Kk_N(Sq("a1"), Sq("c5"), Sq("a3")), TB_NO_INDEX);  // other king above the diagonal
+  EXPECT_EQ(Kk_N(Sq("e5"), Sq("c5"), Sq("a1")), TB_NO_INDEX);  // king to move outside the triangle
   EXPECT_EQ(Kk_BN(Sq("a1"), Sq("c5"), Sq("c6"), 64), TB_NO_INDEX);
   EXPECT_EQ(Kk_BN(-1, Sq("c5"), Sq("c6"), Sq("h8")), TB_NO_INDEX);
 }
 
 using Block_fn = uint32_t (*)(int ks, const int* men, int ko);
 template <auto F>
-uint32_t One(int ks, const int* m, int ko) { return F(ks, m[0], ko); }
+uint32_t One(int ks, const int* m, int ko) {
+  return F(ks, m[0], ko);
+}
 template <auto F>
-uint32_t Two(int ks, const int* m, int ko) { return F(ks, m[0], m[1], ko); }
+uint32_t Two(int ks, const int* m, int ko) {
+  return F(ks, m[0], m[1], ko);
+}
 template <auto F>
-uint32_t Three(int ks, const int* m, int ko) { return F(ks, m[0], m[1], m[2], ko); }
+uint32_t Three(int ks, const int* m, int ko) {
+  return F(ks, m[0], m[1], m[2], ko);
+}
 
 struct Block_case {
   const char* name;
@@ -106,7 +112,8 @@ TEST_F(Helpers, EachKingPairBlockIsFilledWithoutGapsOrOverlaps) {
       {"QQN", Three<Kk_QQN>, 3, {ENUM_Q, ENUM_Q, ENUM_N}, true, false},
       {"BBB", Three<Kk_BBB>, 3, {ENUM_B, ENUM_B, ENUM_B}, true, false},
   };
-  const int kings[][2] = {{Sq("a1"), Sq("h8")}, {Sq("b1"), Sq("d2")}, {Sq("d4"), Sq("e6")}, {Sq("c2"), Sq("a1")}};
+  const int kings[][2] = {
+      {Sq("a1"), Sq("h8")}, {Sq("b1"), Sq("d2")}, {Sq("d4"), Sq("e6")}, {Sq("c2"), Sq("a1")}};
   for (const Block_case& c : cases)
     for (const auto& k : kings) {
       int ks = k[0], ko = k[1];
@@ -124,11 +131,17 @@ TEST_F(Helpers, EachKingPairBlockIsFilledWithoutGapsOrOverlaps) {
       for (int a = 0; a < 64; ++a) {
         if (!kept(c.kinds[0], a)) continue;
         men[0] = a;
-        if (c.men == 1) { got.push_back(c.fn(ks, men, ko)); continue; }
+        if (c.men == 1) {
+          got.push_back(c.fn(ks, men, ko));
+          continue;
+        }
         for (int b = c.kinds[1] == c.kinds[0] ? a + 1 : 0; b < 64; ++b) {
           if (!kept(c.kinds[1], b) || b == a) continue;
           men[1] = b;
-          if (c.men == 2) { got.push_back(c.fn(ks, men, ko)); continue; }
+          if (c.men == 2) {
+            got.push_back(c.fn(ks, men, ko));
+            continue;
+          }
           for (int d = c.kinds[2] == c.kinds[1] ? b + 1 : 0; d < 64; ++d) {
             if (!kept(c.kinds[2], d) || d == a || d == b) continue;
             men[2] = d;
@@ -144,9 +157,11 @@ TEST_F(Helpers, EachKingPairBlockIsFilledWithoutGapsOrOverlaps) {
         entries *= like == 1 ? n : like == 2 ? n * (n - 1) / 2 : n * (n - 1) * (n - 2) / 6;
         i += like;
       }
-      const uint32_t* offsets = c.men == 1 ? (c.pawnless ? enum_offsets1_pawnless : enum_offsets1)[c.kinds[0]]
-                                : c.men == 2 ? (c.pawnless ? enum_offsets2_pawnless : enum_offsets2)[c.kinds[0]][c.kinds[1]]
-                                             : (c.pawnless ? enum_offsets3_pawnless : enum_offsets3)[c.kinds[0]][c.kinds[1]][c.kinds[2]];
+      const uint32_t* offsets =
+          c.men == 1 ? (c.pawnless ? enum_offsets1_pawnless : enum_offsets1)[c.kinds[0]]
+          : c.men == 2
+              ? (c.pawnless ? enum_offsets2_pawnless : enum_offsets2)[c.kinds[0]][c.kinds[1]]
+              : (c.pawnless ? enum_offsets3_pawnless : enum_offsets3)[c.kinds[0]][c.kinds[1]][c.kinds[2]];
       uint32_t base = offsets[(c.pawnless ? king_pair_pawnless : king_pair_pawn)[fk][fo]];
       std::sort(got.begin(), got.end());
       SCOPED_TRACE(std::string(c.name) + " kings " + std::to_string(ks) + " " + std::to_string(ko));

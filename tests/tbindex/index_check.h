@@ -41,7 +41,8 @@ inline int Tb_check_images(const Tb_catalogue_row& row, int side, const Tb_shape
     return 1;
   }
   if ((entry >= Tb_ep_region_start(row, side)) != (ep != NO_EN_PASSANT)) {
-    ADD_FAILURE() << row.name << " side " << side << " entry " << entry << " on the wrong side of the en-passant"
+    ADD_FAILURE() << row.name << " side " << side << " entry " << entry
+                  << " on the wrong side of the en-passant"
                   << " region, ep " << ep;
     return 1;
   }
@@ -49,7 +50,8 @@ inline int Tb_check_images(const Tb_catalogue_row& row, int side, const Tb_shape
     for (int symmetry = 0; symmetry < 8; ++symmetry) {
       if (!Tb_symmetry_kept(shape, p, symmetry)) continue;
       int image_ep = ep == NO_EN_PASSANT ? ep : Tb_symmetric_square(ep, symmetry);
-      uint32_t image = Tb_index_at(row.index[side], shape, Tb_symmetric(shape, p, symmetry), black != 0, image_ep);
+      uint32_t image =
+          Tb_index_at(row.index[side], shape, Tb_symmetric(shape, p, symmetry), black != 0, image_ep);
       if (image != entry) {
         ADD_FAILURE() << row.name << " side " << side << " symmetry " << symmetry << " colours exchanged "
                       << black << ": " << image << " != " << entry;
