@@ -13,8 +13,8 @@ int Table::Quiesce(Table& pos, int alpha, int beta) {
   // A board edited full of queens holds capture trees too big ever to finish,
   // so waiting input must end this search too, or an analysis would never
   // stop. Polling at the nodes the clock skips keeps it to one call in 2048.
-  if (stop_search == 1) return alpha;
-  if ((TotalNodes & 0x7FF) == 0 && Input_available()) {
+  if (quiesce_hears_input && stop_search == 1) return alpha;
+  if (quiesce_hears_input && (TotalNodes & 0x7FF) == 0 && Input_available()) {
     stop_search = 1;
     return alpha;
   }

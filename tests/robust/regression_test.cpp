@@ -3,12 +3,15 @@
 // end to end where it needs the whole engine.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "driver/edit_mode.h"
 #include "position/globals.h"
+#include "search/search_globals.h"
 #include "tests/robust/game_mirror.h"
 #include "tests/support/engine_process.h"
 #include "tests/support/search_env.h"
@@ -161,6 +164,46 @@ TEST(Regression, AnalysisOfAHugeCaptureTreeStopsForInput) {
   EXPECT_TRUE(Contains(Legal_words(pos), word)) << line;
   EXPECT_EQ(Lines_before_protover(*engine), std::vector<std::string>{"Error (unknown command): exit"});
   Expect_quiet_quit(*engine);
+}
+
+// Standard input replaced by a pipe that holds a word, for the object's lifetime.
+class Waiting_input {
+ public:
+  Waiting_input() : saved_(dup(0)) {
+    if (pipe(fds_) != 0 || write(fds_[1], "quit\n", 5) != 5) ADD_FAILURE() << "no pipe";
+    dup2(fds_[0], 0);
+  }
+  ~Waiting_input() {
+    dup2(saved_, 0);
+    close(saved_);
+    close(fds_[0]);
+    close(fds_[1]);
+  }
+
+ private:
+  int saved_;
+  int fds_[2] = {-1, -1};
+};
+
+// The quiescence search hears input at the nodes its clock skips, unless the
+// evaluation test, which polls no input, has switched that off.
+TEST(Regression, QuiescenceHearsInputOnlyWhenAllowed) {
+  Prepare_engine();
+  Table pos;
+  pos.Set_start_position();
+  Waiting_input input;
+
+  Reset_search_state(1);
+  TotalNodes = 2047;
+  EXPECT_EQ(pos.Quiesce(pos, -123, 456), -123);
+  EXPECT_EQ(stop_search, 1);
+
+  Reset_search_state(1);
+  TotalNodes = 2047;
+  quiesce_hears_input = 0;
+  EXPECT_EQ(pos.Quiesce(pos, -1000, 1000), pos.Evaluate(0, 0));
+  quiesce_hears_input = 1;
+  EXPECT_EQ(stop_search, 0);
 }
 
 // A line end split by the word reader ("go" and "\r", then "\n") is no input:
