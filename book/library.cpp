@@ -197,6 +197,10 @@ void Library_hint() {
                                   ? Gather_library_candidates(black_library, black_library_lines)
                                   : Gather_library_candidates(white_library, white_library_lines);
   if (candidate_count == 0) return;
+  // The game may have left the board its move string describes (an edited
+  // position, a damaged line): a hint the front end cannot play is no hint.
+  const Move legal = Find_legal_move(game_table, library_candidates[0].posFrom, library_candidates[0].posTo);
+  if (legal.posFrom == 0 || legal.posInfo != 0) return;
   Print_piece("Hint: ");
   Print_move(library_candidates[0].posFrom, library_candidates[0].posTo, 0);
   Print_end_line();

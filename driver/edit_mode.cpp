@@ -100,9 +100,12 @@ void Finish_editing(Table& pos) {
   pos.pawn_key = Calc_pawn_key(pos);
 
   // The flag names the pawn that has just stepped twice; one that no longer
-  // stands there cannot be taken en passant.
+  // stands there cannot be taken en passant, and neither can one whose passed
+  // square is now taken: the capture would land on that man, even an own one.
   const int stepped_pawn = pos.side_to_move == WHITE ? BLACK_PAWN : WHITE_PAWN;
-  if (pos.ep_flag && !Holds(pos, pos.ep_square, stepped_pawn)) pos.ep_flag = 0;
+  const int passed_square = pos.ep_square + (pos.side_to_move == WHITE ? -10 : 10);
+  if (pos.ep_flag && (!Holds(pos, pos.ep_square, stepped_pawn) || !Holds(pos, passed_square, EMPTY)))
+    pos.ep_flag = 0;
 }
 
 void Run_edit_mode() {

@@ -6,6 +6,7 @@ Move vetka[MAX_PLY][MAX_PLY];
 int length_vetka[MAX_PLY];
 int root_scores[MAX_MOVES];
 int stop_search = 0;
+int quiesce_hears_input = 1;
 int follow_pv = 0;
 int null_in_progress = 0;
 int history_table[BOARD_SQUARES][BOARD_SQUARES];

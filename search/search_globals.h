@@ -12,6 +12,9 @@ extern Move vetka[MAX_PLY][MAX_PLY];
 extern int length_vetka[MAX_PLY];
 extern int root_scores[MAX_MOVES];
 extern int stop_search;
+// 1 while waiting input may end a quiescence search; the evaluation test, which
+// runs it on its own and polls no input, clears it for its calls.
+extern int quiesce_hears_input;
 extern int follow_pv;
 extern int null_in_progress;
 extern int history_table[BOARD_SQUARES][BOARD_SQUARES];

@@ -26,7 +26,11 @@ void Reset_quiesce_state() {
 int Score(Table& pos, int flag, int alpha, int beta) {
   if (flag == EVAL_TEST_STATIC) return pos.Evaluate(alpha, beta);
   Reset_quiesce_state();
-  return pos.Quiesce(pos, alpha, beta);
+  const int saved_hears_input = quiesce_hears_input;
+  quiesce_hears_input = 0;
+  const int score = pos.Quiesce(pos, alpha, beta);
+  quiesce_hears_input = saved_hears_input;
+  return score;
 }
 
 void Read_file_argument_and_run(int flag) {

@@ -31,6 +31,16 @@ class Library_test : public Book_test {
     game_ply = ply;
   }
 
+  // The game position after the moves of a move string, played from the start.
+  void Set_game_board(const std::string& moves) {
+    game_table.Set_start_position();
+    for (std::size_t i = 0; i + 4 <= moves.size(); i += 4) {
+      game_table.Make_move(Square_from_name(moves.substr(i, 2).c_str()),
+                           Square_from_name(moves.substr(i + 2, 2).c_str()), 0);
+      game_table.side_to_move = 1 - game_table.side_to_move;
+    }
+  }
+
   Move Choose(const Table& pos, std::string* printed = nullptr) {
     Move move{};
     const std::string out = Output_of([&] { move = Choose_library_move(pos); });
@@ -342,14 +352,21 @@ TEST_F(Library_test, OutOfTheLibraryStaysOutAndLogsOnce) {
 TEST_F(Library_test, HintShowsTheOtherSidesFirstContinuation) {
   Load("e2e4e7e5g1f3\nd2d4\n", "e2e4c7c5\ne2e4e7e5\ne2e4e7e5\n");
   Set_game("e2e4", 1);
+  Set_game_board("e2e4");
   engine_side = WHITE;
   out_of_library = 1;
   EXPECT_EQ(Output_of([] { Library_hint(); }), "Hint: c7c5 \n");
   EXPECT_EQ(out_of_library, 1);
 
   Set_game("e2e4e7e5", 2);
+  Set_game_board("e2e4e7e5");
   engine_side = BLACK;
   EXPECT_EQ(Output_of([] { Library_hint(); }), "Hint: g1f3 \n");
+
+  // A board edited away from its move string gets no hint of a move it cannot make.
+  game_table.Array[G1] = EMPTY;
+  game_table.WKnight &= ~square_mask[G1];
+  EXPECT_EQ(Output_of([] { Library_hint(); }), "");
 
   Set_game("d2d4d7d5", 2);
   EXPECT_EQ(Output_of([] { Library_hint(); }), "");
