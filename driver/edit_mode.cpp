@@ -1,3 +1,4 @@
+#include "position/pieces.h"
 #include "driver/edit_mode.h"
 
 #include "driver/driver_globals.h"
@@ -30,21 +31,6 @@ int Man_of(char letter, int capitals_black) {
   return 0;
 }
 
-uint64_t* Piece_set_of(Table& pos, int code) {
-  switch (code) {
-    case WHITE_PAWN: return &pos.WPawns;
-    case WHITE_KNIGHT: return &pos.WKnight;
-    case WHITE_BISHOP: return &pos.WBishop;
-    case WHITE_ROOK: return &pos.WRook;
-    case WHITE_QUEEN: return &pos.WQuins;
-    case BLACK_PAWN: return &pos.BPawns;
-    case BLACK_KNIGHT: return &pos.BKnight;
-    case BLACK_BISHOP: return &pos.BBishop;
-    case BLACK_ROOK: return &pos.BRook;
-    case BLACK_QUEEN: return &pos.BQuins;
-    default: return nullptr;
-  }
-}
 
 bool Holds(const Table& pos, int sq, int code) {
   return sq > 0 && sq < BOARD_SQUARES && pos.Array[sq] == code;
@@ -88,7 +74,7 @@ void Finish_editing(Table& pos) {
     const int code = pos.Array[sq];
     if (code == EMPTY || code == OFF_BOARD) continue;
     ++pos.Kol_figur;
-    if (uint64_t* set = Piece_set_of(pos, code)) *set |= square_mask[sq];
+    if (Has_piece_set(code)) Piece_set(pos, code) |= square_mask[sq];
     else if (code == WHITE_KING && white_king == 0) white_king = sq;
     else if (code == BLACK_KING && black_king == 0) black_king = sq;
   }

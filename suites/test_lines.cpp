@@ -1,3 +1,4 @@
+#include "position/pieces.h"
 #include "suites/test_lines.h"
 
 #include <string>
@@ -77,21 +78,6 @@ int Other_colour(int code) {
   return w_figure(code) ? BLACK_BIT | ((code & 0x3F) << 6) : WHITE_BIT | ((code & 0xFC0) >> 6);
 }
 
-uint64_t* Piece_set_of(Table& pos, int code) {
-  switch (code) {
-    case WHITE_QUEEN: return &pos.WQuins;
-    case WHITE_ROOK: return &pos.WRook;
-    case WHITE_BISHOP: return &pos.WBishop;
-    case WHITE_KNIGHT: return &pos.WKnight;
-    case WHITE_PAWN: return &pos.WPawns;
-    case BLACK_QUEEN: return &pos.BQuins;
-    case BLACK_ROOK: return &pos.BRook;
-    case BLACK_BISHOP: return &pos.BBishop;
-    case BLACK_KNIGHT: return &pos.BKnight;
-    case BLACK_PAWN: return &pos.BPawns;
-    default: return nullptr;
-  }
-}
 
 int Refuse(const char* line, const char* reason) {
   std::string placement;
@@ -129,7 +115,7 @@ int Parse(const char* line, Table& pos, int side_to_move, bool mirrored) {
         pos.xybK = sq;
         ++black_kings;
       } else {
-        *Piece_set_of(pos, code) |= square_mask[sq];
+        Piece_set(pos, code) |= square_mask[sq];
       }
       ++pos.Kol_figur;
       ++column;
