@@ -1,4 +1,3 @@
-#include "position/pieces.h"
 #include "driver/edit_mode.h"
 
 #include "driver/driver_globals.h"
@@ -6,6 +5,7 @@
 #include "position/geometry.h"
 #include "position/hash.h"
 #include "position/pawn_hash.h"
+#include "position/pieces.h"
 
 namespace {
 

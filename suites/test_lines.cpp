@@ -1,10 +1,10 @@
-#include "position/pieces.h"
 #include "suites/test_lines.h"
 
 #include <string>
 
 #include "driver/output.h"
 #include "position/globals.h"
+#include "position/pieces.h"
 
 int Open_test_file(Test_file& test, const char* name) {
   test.file = std::fopen(name, "r");
