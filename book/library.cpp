@@ -9,6 +9,7 @@
 #include "driver/driver_globals.h"
 #include "driver/game_move_string.h"
 #include "driver/output.h"
+#include "driver/machine_move.h"
 #include "position/globals.h"
 #include "position/print.h"
 
@@ -222,8 +223,7 @@ int Play_library_move(Table& pos) {
   Print_end_line();
   pos.Make_move(move.posFrom, move.posTo, move.posInfo);
 
-  make_moves_game += 1;
-  if (make_moves_game == all_moves_game) make_moves_game = 0;
+  make_moves_game = Next_moves_made(make_moves_game, all_moves_game);
 
   Append_game_move(move.posFrom, move.posTo);
   return 1;
