@@ -8,8 +8,8 @@
 #include "book/move_text.h"
 #include "driver/driver_globals.h"
 #include "driver/game_move_string.h"
-#include "driver/output.h"
 #include "driver/machine_move.h"
+#include "driver/output.h"
 #include "position/globals.h"
 #include "position/print.h"
 
