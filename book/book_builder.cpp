@@ -8,6 +8,7 @@
 #include "driver/output.h"
 #include "position/geometry.h"
 #include "position/globals.h"
+#include "position/pieces.h"
 #include "position/table.h"
 
 namespace {
@@ -99,8 +100,6 @@ bool Is_result_letter(const Book_word& word, char lower) {
   return word.length == 1 && (word.text[0] == lower || word.text[0] == lower - 'a' + 'A');
 }
 
-bool Is_pawn(int man) { return man == WHITE_PAWN || man == BLACK_PAWN; }
-
 // Whether the man on from fits the piece letter, or the file letter of a pawn.
 bool Piece_fits(int man, int from, char letter) {
   switch (letter) {
@@ -108,7 +107,7 @@ bool Piece_fits(int man, int from, char letter) {
     case 'B': return man == WHITE_BISHOP || man == BLACK_BISHOP;
     case 'R': return man == WHITE_ROOK || man == BLACK_ROOK;
     case 'Q': return man == WHITE_QUEEN || man == BLACK_QUEEN;
-    case 'K': return man == WHITE_KING || man == BLACK_KING;
+    case 'K': return Is_king(man);
     default:
       return Is_file_letter(letter) && Is_pawn(man) && file_index[from] == letter - 'a' + 1;
   }

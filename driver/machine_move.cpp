@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "position/globals.h"
 #include "position/history.h"
+#include "position/pieces.h"
 #include "position/print.h"
 #include "search/ordering.h"
 #include "search/search_globals.h"
@@ -54,8 +55,6 @@ void Log_window(const Root_window& w) {
   Log_only(std::string(41, ' ') + ">>>>>>> RootAlpha = " + std::to_string(w.alpha) + " - " +
            " RootBeta = " + std::to_string(w.beta));
 }
-
-bool Is_pawn(int code) { return code == WHITE_PAWN || code == BLACK_PAWN; }
 
 // After the move: the side now to move is the other one; play goes on after any claim.
 void Claim_after_own_move(const Table& pos, int root_searched, int last_score) {

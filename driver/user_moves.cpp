@@ -7,6 +7,7 @@
 #include "driver/output.h"
 #include "position/geometry.h"
 #include "position/history.h"
+#include "position/pieces.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ int Insufficient_material(const Table& pos) {
 
 int Next_fifty_move_count(const Table& pos, int from, int to, int count) {
   const int mover = pos.Array[from];
-  if (mover == WHITE_PAWN || mover == BLACK_PAWN || pos.Array[to] != EMPTY) return 0;
+  if (Is_pawn(mover) || pos.Array[to] != EMPTY) return 0;
   return count + 1;
 }
 

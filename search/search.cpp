@@ -4,6 +4,7 @@
 #include "position/globals.h"
 #include "position/hash.h"
 #include "position/history.h"
+#include "position/pieces.h"
 #include "search/ordering.h"
 #include "search/search_globals.h"
 #include "tablebases/tb_probe.h"
@@ -41,7 +42,7 @@ bool Leaves_king_attacked(const Table& pos, const Move& m, const Undo_record& un
   const int mover = pos.side_to_move;
   if (in_check || undo.ep_capture) return pos.In_check(mover) != 0;
   const int moved = pos.Array[m.posTo];
-  if (moved == WHITE_KING || moved == BLACK_KING) return pos.In_check(mover) != 0;
+  if (Is_king(moved)) return pos.In_check(mover) != 0;
   const int king = mover ? pos.xybK : pos.xywK;
   if (reach_table[m.posFrom][king] == 0) return false;
   return pos.King_exposed(mover, m.posFrom) != 0;

@@ -13,6 +13,7 @@
 #include "position/geometry.h"
 #include "position/hash.h"
 #include "position/pawn_hash.h"
+#include "position/pieces.h"
 #include "position/print.h"
 #include "search/ordering.h"
 #include "search/search_globals.h"
@@ -28,8 +29,6 @@ bool Kept_character(char c) {
   return (c >= 'a' && c <= 'h') || (c >= '1' && c <= '8') || c == 'K' || c == 'Q' || c == 'R' || c == 'B' ||
          c == 'N' || c == 'k' || c == 'q' || c == 'r' || c == 'n' || c == '=';
 }
-
-bool Is_pawn(int code) { return code == WHITE_PAWN || code == BLACK_PAWN; }
 
 // The capital letter of a man's kind; 0 for a pawn or anything else.
 char Kind_letter(int code) {
