@@ -8,8 +8,6 @@ const char* const DIAGNOSTIC_INI = "hash: 16\nadd_info_in_log: on\n";
 
 namespace {
 
-const std::string FEATURE_NAME = "feature myname=\"Belvane 3.0\"";
-const std::string FEATURE_DONE = "feature done=1";
 const std::string MOVE_PREFIX = "move ";
 
 }  // namespace
@@ -82,11 +80,9 @@ Engine_reply Book_session::Move_after(const std::string& command) {
 
 std::vector<std::string> Book_session::Lines_after(const std::string& command) {
   engine_->Send(command);
-  engine_->Send("protover 2");
-  bool found = false;
-  std::vector<std::string> lines = engine_->Read_until(FEATURE_NAME, &found);
-  EXPECT_TRUE(found) << engine_->All_output() << engine_->Error_output();
-  EXPECT_EQ(engine_->Read_lines(1), std::vector<std::string>{FEATURE_DONE});
+  bool complete = false;
+  std::vector<std::string> lines = engine_->Lines_before_protover_answer(&complete);
+  EXPECT_TRUE(complete) << engine_->All_output() << engine_->Error_output();
   return lines;
 }
 

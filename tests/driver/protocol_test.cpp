@@ -28,11 +28,9 @@ class Protocol : public testing::Test {
   // Sends "protover 2" and returns every line printed before its answer; the
   // two feature lines must follow at once.
   std::vector<std::string> Lines_before_protover() {
-    engine_->Send("protover 2");
-    bool found = false;
-    std::vector<std::string> lines = engine_->Read_until(FEATURE_NAME, &found);
-    EXPECT_TRUE(found) << engine_->All_output() << engine_->Error_output();
-    EXPECT_EQ(engine_->Read_lines(1), std::vector<std::string>{FEATURE_DONE});
+    bool complete = false;
+    std::vector<std::string> lines = engine_->Lines_before_protover_answer(&complete);
+    EXPECT_TRUE(complete) << engine_->All_output() << engine_->Error_output();
     return lines;
   }
 

@@ -22,8 +22,6 @@ constexpr int E5_SQUARE = 55;
 constexpr int F5_SQUARE = 56;
 constexpr int F6_SQUARE = 46;
 
-const std::string FEATURE_NAME = "feature myname=\"Belvane 3.0\"";
-const std::string FEATURE_DONE = "feature done=1";
 
 std::vector<std::string> Legal_words(const Table& pos) {
   Table scratch = pos;
@@ -58,11 +56,9 @@ std::unique_ptr<Engine_process> Started_engine() {
 }
 
 std::vector<std::string> Lines_before_protover(Engine_process& engine) {
-  engine.Send("protover 2");
-  bool found = false;
-  std::vector<std::string> lines = engine.Read_until(FEATURE_NAME, &found);
-  EXPECT_TRUE(found) << engine.All_output() << engine.Error_output();
-  EXPECT_EQ(engine.Read_lines(1), std::vector<std::string>{FEATURE_DONE});
+  bool complete = false;
+  std::vector<std::string> lines = engine.Lines_before_protover_answer(&complete);
+  EXPECT_TRUE(complete) << engine.All_output() << engine.Error_output();
   return lines;
 }
 

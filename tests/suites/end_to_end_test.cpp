@@ -12,7 +12,6 @@
 
 namespace {
 
-const std::string FEATURE_NAME = "feature myname=\"Belvane 3.0\"";
 
 // Two mates in one, one for each colour, and a queen sacrifice for nothing that
 // no search plays.
@@ -55,11 +54,9 @@ class Test_commands : public testing::Test {
   }
 
   std::vector<std::string> Lines_before_protover() {
-    engine_->Send("protover 2");
-    bool found = false;
-    std::vector<std::string> lines = engine_->Read_until(FEATURE_NAME, &found, 60000);
-    EXPECT_TRUE(found) << engine_->All_output() << engine_->Error_output();
-    engine_->Read_lines(1);
+    bool complete = false;
+    std::vector<std::string> lines = engine_->Lines_before_protover_answer(&complete, 60000);
+    EXPECT_TRUE(complete) << engine_->All_output() << engine_->Error_output();
     return lines;
   }
 
@@ -129,13 +126,11 @@ TEST_F(Test_commands, InputDuringTheSuiteStopsItsSearches) {
   engine_->Send("epdtest three.epd 1000");
   std::string line;
   engine_->Read_until_prefix("zapuskaem", &line);
-  engine_->Send("protover 2");
-  bool found = false;
-  const std::vector<std::string> out = engine_->Read_until(FEATURE_NAME, &found, 60000);
-  ASSERT_TRUE(found) << engine_->All_output();
+  bool complete = false;
+  const std::vector<std::string> out = engine_->Lines_before_protover_answer(&complete, 60000);
+  ASSERT_TRUE(complete) << engine_->All_output();
   EXPECT_EQ(Lines_starting(out, "Total: "), std::vector<std::string>{"Total: 3"});
   EXPECT_EQ(Lines_starting(out, "move: ").size(), 3u);
-  engine_->Read_lines(1);
   Finish();
 }
 

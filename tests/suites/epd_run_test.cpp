@@ -12,16 +12,10 @@
 #include "search/search_globals.h"
 #include "suites/epd_test.h"
 #include "tests/suites/suites_env.h"
+#include "tests/support/engine_process.h"
 
 namespace {
 
-std::vector<std::string> Lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
 
 std::vector<std::string> Lines_starting(const std::vector<std::string>& lines, const std::string& prefix) {
   std::vector<std::string> found;
@@ -40,7 +34,7 @@ class Epd_run : public Suite_test {};
 
 TEST_F(Epd_run, PositionsWithoutLegalMovesAreErrorsWithAnEmptyMove) {
   Write_file("none.epd", std::string(STALEMATE) + "\n" + MATED + "\n");
-  const std::vector<std::string> out = Lines_of(Output_of([] { Run_epd_test(1, "none.epd"); }));
+  const std::vector<std::string> out = Split_lines(Output_of([] { Run_epd_test(1, "none.epd"); }));
   EXPECT_EQ(Lines_starting(out, "move: "),
             (std::vector<std::string>{"move: Error Speed: 0 KNodes/sec", "move: Error Speed: 0 KNodes/sec"}));
   EXPECT_EQ(Lines_starting(out, "All "), (std::vector<std::string>{"All 0 moves", "All 0 moves"}));
@@ -50,7 +44,7 @@ TEST_F(Epd_run, PositionsWithoutLegalMovesAreErrorsWithAnEmptyMove) {
 
 TEST_F(Epd_run, SingleMoveIsJudgedWithoutSearching) {
   Write_file("one.epd", std::string(ONE_MOVE) + "\n");
-  const std::vector<std::string> out = Lines_of(Output_of([] { Run_epd_test(5, "one.epd"); }));
+  const std::vector<std::string> out = Split_lines(Output_of([] { Run_epd_test(5, "one.epd"); }));
   EXPECT_EQ(Lines_starting(out, "move: "), std::vector<std::string>{"move: h1g1 Ok Speed: 0 KNodes/sec"});
   EXPECT_EQ(Lines_starting(out, "1 8/"), std::vector<std::string>{std::string("1 ") + ONE_MOVE});
   EXPECT_EQ(std::find(out.begin(), out.end(), "zapuskaem analiz.........") + 2,
@@ -64,7 +58,7 @@ TEST_F(Epd_run, NoTimeJudgesTheFirstGeneratedMove) {
              "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 bm Na3;\n"
              "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1 bm e5;\n");
   for (int seconds : {0, -7}) {
-    const std::vector<std::string> out = Lines_of(Output_of([&] { Run_epd_test(seconds, "start.epd"); }));
+    const std::vector<std::string> out = Split_lines(Output_of([&] { Run_epd_test(seconds, "start.epd"); }));
     EXPECT_EQ(time_limit, 0u);
     EXPECT_EQ(Lines_starting(out, "Time:"), std::vector<std::string>{"Time:" + std::to_string(seconds)});
     const std::vector<std::string> verdicts = Lines_starting(out, "move: ");
@@ -101,7 +95,7 @@ TEST_F(Epd_run, HugeSecondsAreClampedNotWrapped) {
 // an error, so the numbers of the summary still match the file's positions.
 TEST_F(Epd_run, RefusedPlacementCountsAsAnError) {
   Write_file("bad.epd", std::string("4k3/8/8/8/8/8/8/4K2 w - - bm Kd2;\n") + ONE_MOVE + "\n");
-  const std::vector<std::string> out = Lines_of(Output_of([] { Run_epd_test(1, "bad.epd"); }));
+  const std::vector<std::string> out = Split_lines(Output_of([] { Run_epd_test(1, "bad.epd"); }));
   EXPECT_EQ(Lines_starting(out, "Bad test position").size(), 1u);
   EXPECT_EQ(Lines_starting(out, "move: "),
             (std::vector<std::string>{"move: Error Speed: 0 KNodes/sec", "move: h1g1 Ok Speed: 0 KNodes/sec"}));
@@ -113,7 +107,7 @@ TEST_F(Epd_run, LongLinesAndManySolutionWords) {
   std::string line = ONE_MOVE;
   for (int i = 0; i < 200; ++i) line += " " + std::string(80, 'e');
   Write_file("long.epd", line + "\n");
-  const std::vector<std::string> out = Lines_of(Output_of([] { Run_epd_test(1, "long.epd"); }));
+  const std::vector<std::string> out = Split_lines(Output_of([] { Run_epd_test(1, "long.epd"); }));
   EXPECT_EQ(Lines_starting(out, "move: "), std::vector<std::string>{"move: h1g1 Ok Speed: 0 KNodes/sec"});
 }
 
@@ -122,7 +116,7 @@ TEST_F(Epd_run, PositionsBeyondTheLimitAreNotTested) {
   std::string suite;
   for (int i = 0; i <= EPD_MAX_POSITIONS; ++i) suite += "k7/8/8/8/8/8/8/8 w - - bm Kb8;\n";
   Write_file("many.epd", suite);
-  const std::vector<std::string> out = Lines_of(Output_of([] { Run_epd_test(1, "many.epd"); }));
+  const std::vector<std::string> out = Split_lines(Output_of([] { Run_epd_test(1, "many.epd"); }));
   EXPECT_EQ(Lines_starting(out, "Only the first "),
             std::vector<std::string>{"Only the first " + std::to_string(EPD_MAX_POSITIONS) + " positions are tested"});
   EXPECT_EQ(Lines_starting(out, "Total: "), std::vector<std::string>{"Total: " + std::to_string(EPD_MAX_POSITIONS)});

@@ -15,6 +15,7 @@
 #include "tests/support/fen.h"
 #include "tests/support/search_env.h"
 #include "tests/suites/suites_env.h"
+#include "tests/support/engine_process.h"
 
 namespace {
 
@@ -73,13 +74,6 @@ std::string Joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-std::vector<std::string> Lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
 
 // Both colours' trapped-bishop patterns at once: only the first is scored, so
 // the twins differ by 260. The pawns are guarded, so that no capture helps
@@ -106,7 +100,7 @@ TEST_F(Eval_test, OneDifferingPositionAmongTen) {
   lines.insert(lines.begin() + 4, ASYMMETRIC_LINE);
   Write_file("ten.epd", Joined(lines));
   for (int flag : {EVAL_TEST_STATIC, EVAL_TEST_QUIESCE}) {
-    const std::vector<std::string> out = Lines_of(Output_of([&] { Run_eval_test("ten.epd", flag); }));
+    const std::vector<std::string> out = Split_lines(Output_of([&] { Run_eval_test("ten.epd", flag); }));
     ASSERT_GE(out.size(), 4u) << "flag " << flag;
     EXPECT_EQ(out.front(), "Testing Evaluate function: ten.epd");
     EXPECT_EQ(out[1], std::string("Position: ") + ASYMMETRIC_LINE);
@@ -121,7 +115,7 @@ TEST_F(Eval_test, ReportShowsBothTwinsAndTheirScores) {
   const std::string line = "4k3/B7/1p6/8/8/6P1/7b/4K3 w - - 0 1";
   int result = -2;
   const std::vector<std::string> out =
-      Lines_of(Output_of([&] { result = Eval_symmetry_test(line.c_str(), EVAL_TEST_STATIC); }));
+      Split_lines(Output_of([&] { result = Eval_symmetry_test(line.c_str(), EVAL_TEST_STATIC); }));
   EXPECT_EQ(result, EVAL_TEST_DIFFERENT);
   ASSERT_FALSE(out.empty());
   EXPECT_EQ(out[0], "Position: " + line);
@@ -179,7 +173,7 @@ TEST_F(Eval_test, MissingFile) {
 // A position the test cannot judge is named and not counted.
 TEST_F(Eval_test, RefusedPlacementIsNotCounted) {
   Write_file("mixed.epd", std::string("4k3/8/8/8/8/8/8/4K2X w\n4k3/4R3/8/8/8/8/8/4K3 w\n") + ASYMMETRIC_LINE + "\n");
-  const std::vector<std::string> out = Lines_of(Output_of([&] { Run_eval_test("mixed.epd", EVAL_TEST_STATIC); }));
+  const std::vector<std::string> out = Split_lines(Output_of([&] { Run_eval_test("mixed.epd", EVAL_TEST_STATIC); }));
   ASSERT_GE(out.size(), 3u);
   EXPECT_EQ(out.back(), "Erros: 1/1");
 }

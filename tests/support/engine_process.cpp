@@ -209,6 +209,10 @@ std::vector<std::string> Engine_process::Read_until_prefix(const std::string& pr
 }
 
 std::vector<std::string> Engine_process::Read_start_up(bool* complete, int timeout_ms) {
+  return Lines_before_protover_answer(complete, timeout_ms);
+}
+
+std::vector<std::string> Engine_process::Lines_before_protover_answer(bool* complete, int timeout_ms) {
   bool found = false;
   std::vector<std::string> lines;
   if (Send("protover 2")) lines = Read_until("feature myname=\"Belvane 3.0\"", &found, timeout_ms);

@@ -41,8 +41,11 @@ class Engine_process {
   // Lines up to the first one that starts with the prefix; that line goes to *line.
   std::vector<std::string> Read_until_prefix(const std::string& prefix, std::string* line,
                                              int timeout_ms = DEFAULT_TIMEOUT_MS);
-  // The lines the engine printed before its command loop began: sends
-  // "protover 2" and reads up to its feature lines, which are consumed.
+  // Sends "protover 2" and returns every line printed before its answer; the two
+  // feature lines, which are consumed, must follow at once for *complete.
+  std::vector<std::string> Lines_before_protover_answer(bool* complete = nullptr,
+                                                        int timeout_ms = DEFAULT_TIMEOUT_MS);
+  // The lines the engine printed before its command loop began.
   std::vector<std::string> Read_start_up(bool* complete = nullptr, int timeout_ms = DEFAULT_TIMEOUT_MS);
   // Every line still to come until the output ends (the engine exited).
   std::vector<std::string> Read_to_end(int timeout_ms = DEFAULT_TIMEOUT_MS);
