@@ -174,12 +174,12 @@ struct Book_builder {
     const char* text = word.text;
     switch (word.length) {
       case 2:
-        return Find(Square_of_text(text), [](int man, int) { return Is_pawn(man); });
+        return Find(Square_from_text(text), [](int man, int) { return Is_pawn(man); });
       case 3:
-        return Find(Square_of_text(text + 1),
+        return Find(Square_from_text(text + 1),
                     [&](int man, int sq) { return Piece_fits(man, sq, text[0]); });
       case 4:
-        return Find(Square_of_text(text + 2), [&](int man, int sq) {
+        return Find(Square_from_text(text + 2), [&](int man, int sq) {
           return Piece_fits(man, sq, text[0]) && From_fits(sq, text[1]);
         });
       default:

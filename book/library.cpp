@@ -10,6 +10,7 @@
 #include "driver/game_move_string.h"
 #include "driver/machine_move.h"
 #include "driver/output.h"
+#include "position/geometry.h"
 #include "position/globals.h"
 #include "position/print.h"
 
@@ -151,8 +152,8 @@ int Gather_library_candidates(const char (*lines)[LIBRARY_LINE_SIZE], int line_c
     if (std::strlen(line) < offset + LIBRARY_MOVE_CHARS) continue;
     const char* next = line + offset;
     if (!Has_move_shape(next)) continue;
-    const int from = Square_of_text(next);
-    const int to = Square_of_text(next + 2);
+    const int from = Square_from_text(next);
+    const int to = Square_from_text(next + 2);
     if (Count_library_candidate(library_candidate_last, from, to) == 1) {
       ++library_candidate_last;
       library_candidates[library_candidate_last] = Move{from, to, 0};

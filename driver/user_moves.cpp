@@ -40,10 +40,6 @@ int Claim_value(int code) {
   }
 }
 
-int Square_of(const char* name_start) {
-  const char name[3] = {name_start[0], name_start[1], '\0'};
-  return Square_from_name(name);
-}
 
 // The first legal move from `from` to `to`: a promotion comes four times,
 // once per piece, and the word's letter picks the piece.
@@ -84,8 +80,8 @@ int Next_fifty_move_count(const Table& pos, int from, int to, int count) {
 int Play_user_move(const char* word) {
   const std::size_t length = std::strlen(word);
   if (length != 4 && length != 5) return 0;
-  const int from = Square_of(word);
-  const int to = Square_of(word + 2);
+  const int from = Square_from_text(word);
+  const int to = Square_from_text(word + 2);
   if (from == 0 || to == 0) return 0;
   const Move* found = Find_legal_move(from, to);
   if (found == nullptr) return 0;

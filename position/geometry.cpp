@@ -50,6 +50,12 @@ void Init_square_relations() {
   }
 }
 
+int Square_from_text(const char* text) {
+  if (text[0] == '\0' || text[1] == '\0') return 0;
+  const char name[3] = {text[0], text[1], '\0'};
+  return Square_from_name(name);
+}
+
 int Square_from_name(const char* name) {
   if (name == nullptr) return 0;
   for (int sq = 0; sq < BOARD_SQUARES; ++sq)

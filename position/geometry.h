@@ -15,3 +15,6 @@ inline int Bit_count(uint64_t set) { return __builtin_popcountll(set); }
 
 // Board index of a two-character square name such as "e2"; 0 for anything else.
 int Square_from_name(const char* name);
+// Board index of the square named by the first two characters of a longer text
+// (a move word, a book line); 0 when they name no square or the text is shorter.
+int Square_from_text(const char* text);

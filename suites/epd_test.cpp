@@ -58,11 +58,6 @@ bool Names_square(const char* text, int sq) {
 bool Is_file_of(char c, int sq) { return c >= 'a' && c <= 'h' && c - 'a' + 1 == file_index[sq]; }
 bool Is_rank_of(char c, int sq) { return c >= '1' && c <= '8' && '8' - c == rank_index[sq]; }
 
-int Square_at(const char* text) {
-  if (text[0] == '\0' || text[1] == '\0') return 0;
-  const char name[3] = {text[0], text[1], '\0'};
-  return Square_from_name(name);
-}
 
 void Print_list_of(const int* results, int count, int wanted) {
   std::string numbers;
@@ -246,7 +241,7 @@ void Set_en_passant_from_line(const char* line, int side_at, Table& pos) {
   const int length = static_cast<int>(std::strlen(line));
   for (int k = side_at; k < length; ++k) {
     if (std::strncmp(line + k, BEST_MOVE_OPCODE, std::strlen(BEST_MOVE_OPCODE)) == 0) return;
-    const int s = Square_at(line + k);
+    const int s = Square_from_text(line + k);
     if (s == 0) continue;
     if (pos.side_to_move == WHITE && rank_index[s] == RANK_6 && pos.Array[s + 10] == BLACK_PAWN) {
       pos.ep_flag = 1;
