@@ -5,7 +5,7 @@
 #include <string>
 
 #include "book/move_text.h"
-#include "driver/output.h"
+#include "platform/output.h"
 #include "position/geometry.h"
 #include "position/globals.h"
 #include "position/pieces.h"

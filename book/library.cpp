@@ -6,13 +6,15 @@
 
 #include "book/book_random.h"
 #include "book/move_text.h"
-#include "driver/driver_globals.h"
-#include "driver/game_move_string.h"
-#include "driver/machine_move.h"
-#include "driver/output.h"
+#include "platform/output.h"
 #include "position/geometry.h"
 #include "position/globals.h"
 #include "position/print.h"
+
+char game_move_string[GAME_MOVE_STRING_SIZE] = "";
+int game_ply = 0;
+int engine_side = 0;
+int out_of_library = 0;
 
 char white_library[LIBRARY_MAX_LINES][LIBRARY_LINE_SIZE];
 int white_library_lines = 0;
@@ -24,6 +26,10 @@ int library_candidate_counts[LIBRARY_MAX_CANDIDATES];
 int library_candidate_last = -1;
 
 namespace {
+
+int Is_playing_square(int sq) {
+  return sq >= A8 && sq <= H1 && sq % 10 >= 1 && sq % 10 <= 8;
+}
 
 // Only lines ended by a newline count: a last line without one is left
 // unterminated in its row and never reaches the line count.
@@ -101,6 +107,16 @@ int Castling_marker(const Table& pos, const Move& move) {
 }
 
 }  // namespace
+
+int Append_game_move(int from, int to) {
+  if (!Is_playing_square(from) || !Is_playing_square(to)) return 0;
+  std::size_t length = std::strlen(game_move_string);
+  if (length + 4 >= sizeof(game_move_string)) return 0;
+  std::memcpy(game_move_string + length, square_names[from], 2);
+  std::memcpy(game_move_string + length + 2, square_names[to], 2);
+  game_move_string[length + 4] = '\0';
+  return 1;
+}
 
 int Load_opening_library() {
   FILE* white_file = std::fopen(LIBRARY_WHITE_FILE, "r");
@@ -194,38 +210,29 @@ Move Choose_library_move(const Table& pos) {
   return move;
 }
 
-void Library_hint() {
+void Library_hint(const Table& game) {
   const int candidate_count = engine_side == WHITE
                                   ? Gather_library_candidates(black_library, black_library_lines)
                                   : Gather_library_candidates(white_library, white_library_lines);
   if (candidate_count == 0) return;
   // The game may have left the board its move string describes (an edited
   // position, a damaged line): a hint the front end cannot play is no hint.
-  const Move legal = Find_legal_move(game_table, library_candidates[0].posFrom, library_candidates[0].posTo);
+  const Move legal = Find_legal_move(game, library_candidates[0].posFrom, library_candidates[0].posTo);
   if (legal.posFrom == 0 || legal.posInfo != 0) return;
   Print_piece("Hint: ");
   Print_move(library_candidates[0].posFrom, library_candidates[0].posTo, 0);
   Print_end_line();
 }
 
-int Play_library_move(Table& pos) {
+int Next_library_move(const Table& pos, Move* move) {
   engine_side = pos.side_to_move;
   if (out_of_library) return 0;
-  Move move = Choose_library_move(pos);
+  Move chosen = Choose_library_move(pos);
   if (out_of_library) {
     Log_only("OPEN BOOK DO NOT");
     return 0;
   }
-  move.posInfo = Castling_marker(pos, move);
-
-  game_ply += 1;
-  Print_piece("move ");
-  Print_move(move.posFrom, move.posTo, move.posInfo);
-  Print_end_line();
-  pos.Make_move(move.posFrom, move.posTo, move.posInfo);
-
-  make_moves_game = Next_moves_made(make_moves_game, all_moves_game);
-
-  Append_game_move(move.posFrom, move.posTo);
+  chosen.posInfo = Castling_marker(pos, chosen);
+  *move = chosen;
   return 1;
 }

@@ -1,10 +1,23 @@
 // The opening library: the lines of bwhite and bblack held in memory, the
-// lookup of the game's next move among them, the library hint and the library
-// step of the machine's move.
+// lookup of the game's next move among them and the library hint.
 #pragma once
 
 #include "position/constants.h"
 #include "position/table.h"
+
+// The game as the library looks it up: the opponent's moves and the library
+// moves as concatenated four-character coordinate moves, and the game's ply
+// count, which tells where in a line the next move stands. The driver keeps them.
+extern char game_move_string[GAME_MOVE_STRING_SIZE];
+extern int game_ply;
+// Appends the two square names of a move; a move that no longer fits, or a
+// square off the board, leaves the string as it is. Returns 1 when appended.
+int Append_game_move(int from, int to);
+
+// The side the engine plays picks the library: bwhite for White, bblack for Black.
+extern int engine_side;
+// Set once no line continues the game; "new" clears it.
+extern int out_of_library;
 
 extern char white_library[LIBRARY_MAX_LINES][LIBRARY_LINE_SIZE];
 extern int white_library_lines;
@@ -33,11 +46,12 @@ int Gather_library_candidates(const char (*lines)[LIBRARY_LINE_SIZE], int line_c
 // carry no promotion), out_of_library becomes 1 and the empty move is returned.
 Move Choose_library_move(const Table& pos);
 
-// Prints "Hint: " and the first continuation in the other side's library, or nothing.
-void Library_hint();
+// Prints "Hint: " and the first continuation in the other side's library when
+// the game position can play it, or nothing.
+void Library_hint(const Table& game);
 
 // The library step of the machine's move: while the game is in the library,
-// plays the library move on pos, prints its "move " line and counts it; returns
-// 1 when it did. Returns 0 when the machine must search, having logged the
-// game's departure from the library when it happened just now.
-int Play_library_move(Table& pos);
+// the move to play on pos, with the castling marker a library castling carries;
+// returns 1 with *move. Returns 0 when the machine must search, having logged
+// the game's departure from the library when it happened just now.
+int Next_library_move(const Table& pos, Move* move);

@@ -4,9 +4,9 @@
 
 #include "driver/commands.h"
 #include "driver/driver_globals.h"
-#include "driver/output.h"
 #include "driver/user_moves.h"
 #include "driver/word_input.h"
+#include "platform/output.h"
 #include "position/globals.h"
 
 namespace {

@@ -1,18 +1,17 @@
+#include "book/library.h"
 #include "driver/commands.h"
 
 #include <cstdint>
 #include <string>
 
 #include "driver/driver_globals.h"
-#include "driver/output.h"
 #include "driver/play_commands.h"
 #include "driver/settings.h"
 #include "driver/word_input.h"
+#include "platform/output.h"
 #include "position/hash.h"
 #include "position/history.h"
 #include "search/ordering.h"
-#include "suites/epd_test.h"
-#include "suites/eval_test.h"
 
 namespace {
 
@@ -116,11 +115,11 @@ const Command command_table[] = {
     {"done", Do_nothing},
     {"myname", Do_nothing},
     {"new", Command_new},
-    {"epdtest", Epd_test_command},
-    {"test", Epd_test_command},
+    {"epdtest", Command_epdtest},
+    {"test", Command_epdtest},
     {"perfttest", Command_perfttest},
-    {"evaltest", Eval_test_command},
-    {"qevaltest", Quiesce_eval_test_command},
+    {"evaltest", Command_evaltest},
+    {"qevaltest", Command_qevaltest},
     {"edit", Command_edit},
     {"hard", Do_nothing},
     {"protover", Command_protover},

@@ -5,14 +5,9 @@ char TbPath[TB_PATH_SIZE] = "";
 int resign_on = 0;
 int check_on = 0;
 int strong = 0;
-int log_on = 1;
-int add_info_in_log = 0;
-int new_log_after_start = 0;
 
 char Stroka[STROKA_SIZE] = "*";
 int fifty_move_count = 0;
-int game_ply = 0;
-char game_move_string[GAME_MOVE_STRING_SIZE] = "";
 int force_mode = 0;
 int ST_MODE = 0;
 int st_time = 0;
@@ -24,10 +19,5 @@ int time_plus = 0;
 int depth_limit = DEFAULT_DEPTH_LIMIT;
 Move hint_move = {0, 0, 0};
 int hint_ready = 0;
-int out_of_library = 0;
-int engine_side = 0;
 int own_time_estimate = 0;
 int sudden_death_allotment = 0;
-uint32_t perft_start = 0;
-
-int max_tb_men = 0;

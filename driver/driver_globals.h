@@ -13,17 +13,12 @@ extern char TbPath[TB_PATH_SIZE];
 extern int resign_on;
 extern int check_on;
 extern int strong;
-extern int log_on;
-extern int add_info_in_log;
-extern int new_log_after_start;
 
 // Game and time control.
 extern Table game_table;          // the one game position
 extern Move_list game_move_list;  // legal moves of the game position's side to move
 extern char Stroka[STROKA_SIZE];
 extern int fifty_move_count;
-extern int game_ply;
-extern char game_move_string[GAME_MOVE_STRING_SIZE];
 extern int force_mode;
 extern int ST_MODE;
 extern int st_time;
@@ -35,11 +30,5 @@ extern int time_plus;
 extern int depth_limit;
 extern Move hint_move;
 extern int hint_ready;
-extern int out_of_library;
-extern int engine_side;
 extern int own_time_estimate;
 extern int sudden_death_allotment;
-extern uint32_t perft_start;
-
-// Largest number of men of the registered tablebases; 0 when none.
-extern int max_tb_men;

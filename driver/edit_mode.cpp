@@ -1,3 +1,4 @@
+#include "book/library.h"
 #include "driver/edit_mode.h"
 
 #include "driver/driver_globals.h"
@@ -30,7 +31,6 @@ int Man_of(char letter, int capitals_black) {
   }
   return 0;
 }
-
 
 bool Holds(const Table& pos, int sq, int code) {
   return sq > 0 && sq < BOARD_SQUARES && pos.Array[sq] == code;

@@ -4,14 +4,15 @@
 
 #include "book/library.h"
 #include "driver/driver_globals.h"
-#include "driver/output.h"
+#include "driver/game_record.h"
 #include "driver/user_moves.h"
 #include "driver/word_input.h"
 #include "platform/clock.h"
+#include "platform/output.h"
 #include "position/globals.h"
 #include "position/history.h"
-#include "position/pieces.h"
 #include "position/print.h"
+#include "search/iterate.h"
 #include "search/ordering.h"
 #include "search/search_globals.h"
 
@@ -51,17 +52,13 @@ void Set_time_limit() {
   Log_allotment(a);
 }
 
-void Log_window(const Root_window& w) {
-  Log_only(std::string(41, ' ') + ">>>>>>> RootAlpha = " + std::to_string(w.alpha) + " - " +
-           " RootBeta = " + std::to_string(w.beta));
-}
-
-// After the move: the side now to move is the other one; play goes on after any claim.
-void Claim_after_own_move(const Table& pos, int root_searched, int last_score) {
+// After the move: the side now to move is the other one; play goes on after any
+// claim. The fifty-move rule is judged by the counter before the move.
+void Claim_after_own_move(const Table& pos, int fifty_before, int root_searched, int last_score) {
   const int other = 1 - pos.side_to_move;
   if (Is_threefold_repetition(other, pos.Array)) {
     Print_and_log("1/2-1/2 {Draw by repetition}");
-  } else if (fifty_move_count >= FIFTY_MOVE_PLIES &&
+  } else if (fifty_before >= FIFTY_MOVE_PLIES &&
              (!root_searched || (last_score != MATE_SCORE && last_score != -MATE_SCORE))) {
     Print_and_log("1/2-1/2 {Draw by the 50 moves rule}");
   }
@@ -91,62 +88,25 @@ Allotment Time_allotment(const Clock_settings& clock) {
   return a;
 }
 
-int Aspiration_step(int score, Root_window* window) {
-  if (score > window->alpha && score < window->beta) {
-    window->alpha = score - ASPIRATION_HALF;
-    window->beta = score + ASPIRATION_HALF;
-    return ROOT_INSIDE;
-  }
-  const bool wide = static_cast<int64_t>(window->beta) - window->alpha > ASPIRATION_LIMIT;
-  if (score >= window->beta) {
-    if (wide) {
-      window->beta = INFINITY_SCORE;
-    } else {
-      window->alpha = score - 1;
-      window->beta = window->alpha + RESEARCH_WINDOW;
-    }
-    return ROOT_FAIL_HIGH;
-  }
-  if (wide) {
-    window->alpha = -INFINITY_SCORE;
-  } else {
-    window->beta = score + 1;
-    window->alpha = window->beta - RESEARCH_WINDOW;
-  }
-  return ROOT_FAIL_LOW;
-}
+// A library move counts the ply and the control and joins the move string; it
+// stays out of the repetition history and leaves the fifty-move counter alone.
+constexpr Record_choice LIBRARY_MOVE = {/*count_fifty=*/false, /*append_move=*/true, /*count_ply=*/true,
+                                        /*count_control=*/true, /*pass_turn=*/false, /*push_history=*/false};
+// A searched move joins the history and counts for the fifty-move rule; its ply
+// was counted when the search began, its control move after it, and the move
+// string holds only the opponent's and the library's moves. The caller passes
+// the turn, also after a resignation.
+constexpr Record_choice SEARCHED_MOVE = {/*count_fifty=*/true, /*append_move=*/false, /*count_ply=*/false,
+                                         /*count_control=*/false, /*pass_turn=*/false, /*push_history=*/true};
 
-void Sort_root_moves(Move_list* list, int* scores) {
-  for (int pass = 1; pass < list->count; ++pass) {
-    bool swapped = false;
-    for (int j = 1; j <= list->count - pass; ++j) {
-      if (scores[j] >= scores[j + 1]) continue;
-      const Move move = list->moves[j];
-      list->moves[j] = list->moves[j + 1];
-      list->moves[j + 1] = move;
-      const int score = scores[j];
-      scores[j] = scores[j + 1];
-      scores[j + 1] = score;
-      swapped = true;
-    }
-    if (!swapped) break;
-  }
-}
-
-int Next_moves_made(int made, int moves_per_control) {
-  ++made;
-  if (moves_per_control > 0 && made >= moves_per_control) made = 0;
-  return made;
-}
-
-void Print_thinking_line(int score) {
-  Print_piece(std::to_string(iter_depth) + " " + std::to_string(score) + " " +
-              std::to_string(Elapsed_ms() / 10) + " " + std::to_string(TotalNodes) + " ");
-  const int end = length_vetka[0] < MAX_PLY ? length_vetka[0] : MAX_PLY;
-  for (int k = 0; k < end; ++k) Print_move(vetka[0][k].posFrom, vetka[0][k].posTo, vetka[0][k].posInfo);
+int Play_library_move(Table& pos) {
+  Move move;
+  if (!Next_library_move(pos, &move)) return 0;
+  Print_piece("move ");
+  Print_move(move.posFrom, move.posTo, move.posInfo);
   Print_end_line();
-  hint_move = vetka[0][1];
-  hint_ready = 1;
+  Enter_game_move(pos, move, LIBRARY_MOVE);
+  return 1;
 }
 
 void Table::Mashine_chod() {
@@ -164,48 +124,29 @@ void Table::Mashine_chod() {
   Move_list list;
   cur_move_list = &list;
   Gen_legal_moves(side_to_move);
-  Move best = list.count >= 1 ? list.moves[1] : Move{0, 0, 0};
   Clear_ordering_tables();
 
-  Root_window window{-INFINITY_SCORE, INFINITY_SCORE};
-  int root_searched = 0;
-  int score = 0;
-  iter_depth = 1;
-  while (list.count >= 2 && iter_depth <= depth_limit) {
-    for (int i = 1; i <= list.count; ++i) root_scores[i] = 0;
-    ply = 0;
-    follow_pv = 1;
-    stop_search = 0;
-    Log_window(window);
-    score = Root_search(*this, iter_depth, window.alpha, window.beta, &list);
-    root_searched = 1;
-    if (stop_search) break;
-    Sort_root_moves(&list, root_scores);
-    const int outcome = Aspiration_step(score, &window);
-    if (outcome == ROOT_FAIL_HIGH) Print_thinking_line(score);
-    if (outcome != ROOT_INSIDE) continue;
-    best = list.moves[1];
-    Print_thinking_line(score);
-    if (resign_on && score < RESIGN_SCORE) {
-      Print_and_log("resign");
-      return;
-    }
-    ++iter_depth;
+  const Deepening_plan plan = {depth_limit, true, {-INFINITY_SCORE, INFINITY_SCORE}, 10, true, resign_on != 0};
+  const Deepening_result result = Deepen(*this, &list, plan);
+  if (result.printed) {
+    hint_move = result.expected_reply;
+    hint_ready = 1;
   }
-  ply = 0;
+  if (result.resigned) {
+    Print_and_log("resign");
+    return;
+  }
 
   const int moved = list.count >= 1;
   if (moved) {
-    const int resets = Is_pawn(Array[best.posFrom]) || Array[best.posTo] != EMPTY;
-    Make_move(best.posFrom, best.posTo, best.posInfo);
-    Push_game_history(1 - side_to_move, Array);
-    Claim_after_own_move(*this, root_searched, score);
-    fifty_move_count = resets ? 0 : fifty_move_count + 1;
+    const int fifty_before = fifty_move_count;
+    Enter_game_move(*this, result.best, SEARCHED_MOVE);
+    Claim_after_own_move(*this, fifty_before, result.root_searched, result.score);
   }
   make_moves_game = Next_moves_made(make_moves_game, all_moves_game);
   if (moved) {
     Print_piece("move ");
-    Print_move(best.posFrom, best.posTo, best.posInfo);
+    Print_move(result.best.posFrom, result.best.posTo, result.best.posInfo);
     Print_end_line();
   }
   const uint32_t used = Elapsed_ms();

@@ -1,7 +1,7 @@
-// The machine's move: the library step, the time allotment, iterative
-// deepening inside an aspiration window, thinking lines, resignation, the move
-// itself and the draw claims after it. Table::Mashine_chod is the whole of it;
-// the pieces below are kept apart so that each can be checked on its own.
+// The machine's move: the library step, the time allotment, the deepening of
+// the search, resignation, the move itself and the draw claims after it.
+// Table::Mashine_chod is the whole of it; the pieces below are kept apart so
+// that each can be checked on its own.
 #pragma once
 
 #include <cstdint>
@@ -29,25 +29,7 @@ struct Allotment {
 // clock while moves of the control remain, whatever the front end sent.
 Allotment Time_allotment(const Clock_settings& clock);
 
-// How an iteration's score stood against its window.
-constexpr int ROOT_INSIDE = 0;
-constexpr int ROOT_FAIL_HIGH = 1;
-constexpr int ROOT_FAIL_LOW = 2;
-
-struct Root_window {
-  int alpha;
-  int beta;
-};
-
-// Pure: classifies the score and moves the window for the next root search,
-// a re-search at the same depth after a fail, the next depth otherwise.
-int Aspiration_step(int score, Root_window* window);
-
-// Stable sort of slots 1..count by score, highest first; moves and scores move together.
-void Sort_root_moves(Move_list* list, int* scores);
-
-// make_moves_game after one more machine move, wrapped at the end of a control.
-int Next_moves_made(int made, int moves_per_control);
-
-// The thinking line of the running iteration; sets the search hint from it.
-void Print_thinking_line(int score);
+// The library step of the machine's move: while the game is in the library,
+// plays the library move on pos, prints its "move " line and counts it; returns
+// 1 when it did. Returns 0 when the machine must search.
+int Play_library_move(Table& pos);

@@ -1,8 +1,21 @@
+#include "book/library.h"
 #include "driver/command_loop.h"
+#include "driver/driver_globals.h"
+#include "driver/settings.h"
 #include "driver/startup.h"
+#include "platform/output.h"
 
 int main() {
-  Start_up();
+  Set_up_console();
+  Build_start_up_tables();
+  Seed_random_from_clock();
+  Load_settings();
+  Prepare_log();
+  Print_banner();
+  Set_up_tablebases();
+  Set_up_hash_tables(ini_hash_mb);
+  Load_opening_library();
+  Set_up_game();
   Run_command_loop();
   Shut_down();
   return 0;

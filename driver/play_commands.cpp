@@ -1,14 +1,18 @@
 #include "driver/play_commands.h"
 
+#include <string>
+
 #include "book/book_builder.h"
 #include "book/library.h"
 #include "driver/driver_globals.h"
 #include "driver/edit_mode.h"
-#include "driver/output.h"
 #include "driver/user_moves.h"
 #include "driver/word_input.h"
+#include "platform/output.h"
 #include "position/globals.h"
 #include "position/print.h"
+#include "suites/epd_test.h"
+#include "suites/eval_test.h"
 #include "suites/perft.h"
 
 namespace {
@@ -44,7 +48,7 @@ void Command_hint() {
     Print_move(hint_move.posFrom, hint_move.posTo, hint_move.posInfo);
     Print_end_line();
   }
-  Library_hint();
+  Library_hint(game_table);
 }
 
 // The analysis searches a copy until input arrives; what the machine's move
@@ -76,6 +80,29 @@ void Command_perfttest() {
   char name[FILE_NAME_SIZE];
   if (!Read_word_argument(name, FILE_NAME_SIZE)) return;
   Run_perft_test(name, 1);
+}
+
+void Command_epdtest() {
+  char name[FILE_NAME_SIZE];
+  if (!Read_word_argument(name, FILE_NAME_SIZE)) return;
+  int seconds = 0;
+  if (!Read_int_argument(&seconds)) {
+    Print_and_log(std::string("EPD-Test: no number of seconds after ") + name);
+    return;
+  }
+  Run_epd_test(seconds, name);
+}
+
+void Command_evaltest() {
+  char name[FILE_NAME_SIZE];
+  if (!Read_word_argument(name, FILE_NAME_SIZE)) return;
+  Run_eval_test(name, EVAL_TEST_STATIC);
+}
+
+void Command_qevaltest() {
+  char name[FILE_NAME_SIZE];
+  if (!Read_word_argument(name, FILE_NAME_SIZE)) return;
+  Run_eval_test(name, EVAL_TEST_QUIESCE);
 }
 
 void Command_createbook() {

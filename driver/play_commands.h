@@ -10,6 +10,9 @@ void Command_table();
 void Command_all_moves();
 void Command_perft();
 void Command_perfttest();
+void Command_epdtest();
+void Command_evaltest();
+void Command_qevaltest();
 void Command_createbook();
 
 // The loop's legal move list, refilled for the game position's side to move.

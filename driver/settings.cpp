@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "driver/driver_globals.h"
-#include "driver/output.h"
 #include "driver/word_input.h"
+#include "platform/output.h"
 
 const char* const DEFAULT_SETTINGS_TEXT =
     "hash: 16\n"

@@ -10,8 +10,8 @@
 
 #include "book/library.h"
 #include "driver/driver_globals.h"
-#include "driver/output.h"
 #include "driver/settings.h"
+#include "platform/output.h"
 #include "position/geometry.h"
 #include "position/hash.h"
 #include "position/pawn_hash.h"
@@ -55,29 +55,34 @@ void Set_up_tablebase_cache() {
   Tb_cache_init(cache, TB_CACHE_BYTES);
 }
 
+void Set_up_console() {
+  // A front end waits for every line, whoever prints it.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  Set_up_signals();
+}
+
 void Build_start_up_tables() {
   Init_piece_square_tables();
   Init_attack_masks();
   Init_square_relations();
+  Init_search_report();
 }
 
-void Start_up() {
-  // A front end waits for every line, whoever prints it.
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  Set_up_signals();
-  Build_start_up_tables();
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
-  Load_settings();
-  Prepare_log();
-  Print_banner();
+void Seed_random_from_clock() { std::srand(static_cast<unsigned>(std::time(nullptr))); }
+
+void Set_up_tablebases() {
   max_tb_men = Tb_init(TbPath);
   Report_tablebases();
   Set_up_tablebase_cache();
-  Init_pawn_hash();
-  Init_hash();
-  Clear_hash();
-  Load_opening_library();
+}
 
+void Set_up_hash_tables(int hash_mb) {
+  Init_pawn_hash();
+  Init_hash(hash_mb);
+  Clear_hash();
+}
+
+void Set_up_game() {
   game_move_string[0] = '\0';
   Clear_ordering_tables();
   game_table.Set_start_position();

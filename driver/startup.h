@@ -1,16 +1,26 @@
-// Start-up and shut-down of the engine, in the order main runs them.
+// Start-up and shut-down of the engine: main runs these steps in the order it
+// lists them. Tests build their tables with the same steps.
 #pragma once
 
-// Everything before the command loop: tables, settings, log, banner,
-// tablebases, hash tables, library and the game.
-void Start_up();
+// Line-buffered standard output and the signals a front end may send.
+void Set_up_console();
+// The tables every later step relies on, built first of all: the evaluation's
+// piece-square tables, the square and attack masks, the square relations, and
+// the search's part of the move maker's error report.
+void Build_start_up_tables();
+void Seed_random_from_clock();
+void Print_banner();
+// Registers the tables along TbPath, reports what was found, and gives the
+// block cache its memory when any were.
+void Set_up_tablebases();
+void Report_tablebases();
+void Set_up_tablebase_cache();
+// The pawn cache and the transposition table for a "hash:" setting, cleared.
+void Set_up_hash_tables(int hash_mb);
+// An empty move string, clear ordering tables, the initial position, and "*"
+// as the loop's word.
+void Set_up_game();
 // After the loop: "quit" and the end of the input end the same way.
 void Shut_down();
 
-// The tables every later step relies on, built first of all; tests build them
-// the same way.
-void Build_start_up_tables();
 void Set_up_signals();
-void Print_banner();
-void Report_tablebases();
-void Set_up_tablebase_cache();

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "driver/driver_globals.h"
-#include "driver/game_move_string.h"
-#include "driver/output.h"
+#include "driver/game_record.h"
+#include "platform/output.h"
 #include "position/geometry.h"
 #include "position/history.h"
 #include "position/pieces.h"
@@ -40,7 +40,6 @@ int Claim_value(int code) {
   }
 }
 
-
 // The first legal move from `from` to `to`: a promotion comes four times,
 // once per piece, and the word's letter picks the piece.
 const Move* Find_legal_move(int from, int to) {
@@ -52,6 +51,11 @@ const Move* Find_legal_move(int from, int to) {
 }
 
 int Is_promotion(const Move& m) { return (m.posInfo & (WHITE_BIT | BLACK_BIT)) != 0; }
+
+// The opponent's move keeps the whole record but the moves of the control,
+// which count the machine's moves only.
+constexpr Record_choice USER_MOVE = {/*count_fifty=*/true, /*append_move=*/true, /*count_ply=*/true,
+                                     /*count_control=*/false, /*pass_turn=*/true, /*push_history=*/true};
 
 }  // namespace
 
@@ -94,12 +98,7 @@ int Play_user_move(const char* word) {
     if (info == 0) info = Promotion_code('q', game.side_to_move);
   }
 
-  fifty_move_count = Next_fifty_move_count(game, from, to, fifty_move_count);
-  game.Make_move(from, to, info);
-  game_ply += 1;
-  Append_game_move(from, to);
-  game.side_to_move = 1 - game.side_to_move;
-  Push_game_history(game.side_to_move, game.Array);
+  Enter_game_move(game, Move{from, to, info}, USER_MOVE);
   const int threefold = Is_threefold_repetition(game.side_to_move, game.Array);
 
   if (force_mode) return 1;

@@ -136,7 +136,6 @@ constexpr int RESEARCH_WINDOW = 200;
 constexpr int RESIGN_SCORE = -50000;
 constexpr int SUDDEN_DEATH_MOVES = 30;
 constexpr const char* SETTINGS_FILE_NAME = "belvane.ini";
-constexpr const char* LOG_FILE_NAME = "belvane.log";
 
 // ---------------------------------------------------------------- library
 constexpr int LIBRARY_LINE_CHARS = 91;

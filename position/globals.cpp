@@ -177,3 +177,5 @@ int game_history_last = -1;
 
 Move_list* cur_move_list = nullptr;
 int gen_from = 0;
+
+Search_context_report search_context_report = nullptr;

@@ -40,3 +40,9 @@ extern int game_history_last;
 // The generators' shared state.
 extern Move_list* cur_move_list;
 extern int gen_from;
+
+// The search's part of the move maker's error report: its node count and, for a
+// white promotion, the line it was following. The search sits above the move
+// maker, so it installs this at start-up (Init_search_report); nullptr adds nothing.
+using Search_context_report = void (*)(bool white);
+extern Search_context_report search_context_report;

@@ -4,8 +4,7 @@
 #include <ctime>
 #include <string>
 
-#include "driver/driver_globals.h"
-#include "driver/output.h"
+#include "platform/output.h"
 #include "position/geometry.h"
 #include "position/globals.h"
 
@@ -80,7 +79,7 @@ uint64_t Hash_bytes_for_setting(int setting_mb) {
   return static_cast<uint64_t>(mb) * HASH_MB_BYTES;
 }
 
-void Init_hash() {
+void Init_hash(int setting_mb) {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   static uint32_t numbers[ZOBRIST_NUMBERS];
   numbers[0] = Rand_key();
@@ -101,7 +100,7 @@ void Init_hash() {
     }
 
   Release_table();
-  int mb = static_cast<int>(Hash_bytes_for_setting(ini_hash_mb) / HASH_MB_BYTES);
+  int mb = static_cast<int>(Hash_bytes_for_setting(setting_mb) / HASH_MB_BYTES);
   for (;;) {
     const uint64_t bytes = static_cast<uint64_t>(mb) * HASH_MB_BYTES;
     void* block = std::calloc(bytes / sizeof(Hash_entry), sizeof(Hash_entry));
@@ -115,7 +114,7 @@ void Init_hash() {
     if (mb == 1) break;  // the one-entry stand-in stays
     mb /= 2;
   }
-  if (ini_hash_mb >= 1) Print_and_log("Hashsize " + std::to_string(hash_size_bytes) + " bytes");
+  if (setting_mb >= 1) Print_and_log("Hashsize " + std::to_string(hash_size_bytes) + " bytes");
 }
 
 void Clear_hash() {

@@ -30,7 +30,8 @@ uint32_t Rand_key();
 // Bytes of the table that a "hash:" setting in MB asks for: 1 MB for a setting
 // below 1, and never more than MAX_HASH_MB.
 uint64_t Hash_bytes_for_setting(int setting_mb);
-void Init_hash();
+// The table for a "hash:" setting in MB; the size line is printed for a setting of 1 or more.
+void Init_hash(int setting_mb);
 void Clear_hash();
 void Free_hash();
 uint32_t Calc_hash_lock(const Table& pos);

@@ -2,10 +2,9 @@
 // three keys kept current incrementally. Neither form touches side_to_move.
 #include <string>
 
-#include "driver/output.h"
+#include "platform/output.h"
 #include "position/make_steps.h"
 #include "position/print.h"
-#include "search/search_globals.h"
 
 namespace {
 
@@ -42,14 +41,7 @@ void Report_missing_promotion(const Table& t, int from, int to, int info, bool w
   Print_and_log("posTo =  " + std::to_string(to));
   Print_and_log("posFrom =  " + std::to_string(from));
   t.Print_table();
-  Print_and_log("TotalNodes =  " + std::to_string(TotalNodes));
-  if (white && ply >= 0 && ply < MAX_PLY) {
-    Print_and_log("ply =  " + std::to_string(ply));
-    Print_and_log("length_vetka[ply] =  " + std::to_string(length_vetka[ply]));
-    for (int i = 0; i < length_vetka[ply] && i < MAX_PLY; ++i)
-      Print_move(vetka[i][i].posFrom, vetka[i][i].posTo, vetka[i][i].posInfo);
-    Print_end_line();
-  }
+  if (search_context_report != nullptr) search_context_report(white);
   Print_and_log("____________________________________");
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "driver/output.h"
+#include "platform/output.h"
 #include "position/globals.h"
 
 namespace {

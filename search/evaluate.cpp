@@ -172,21 +172,21 @@ void Rebuild_pawn_entry(const Table& pos, Pawn_entry& entry) {
   entry.key = pos.pawn_key;
 }
 
-void Add_material_and_mirror(int* white, int value, int* black) {
-  for (int s = 0; s < BOARD_SQUARES; ++s) white[s] += value;
+void Add_material_and_mirror(const int* positional, int value, int* white, int* black) {
+  for (int s = 0; s < BOARD_SQUARES; ++s) white[s] = positional[s] + value;
   for (int s = 0; s < BOARD_SQUARES; ++s) black[s] = white[(11 - s / 10) * 10 + s % 10];
 }
 
 }  // namespace
 
 void Init_piece_square_tables() {
-  Add_material_and_mirror(pst_white_pawn, PAWN_VALUE, pst_black_pawn);
-  Add_material_and_mirror(pst_white_knight, KNIGHT_VALUE, pst_black_knight);
-  Add_material_and_mirror(pst_white_bishop, BISHOP_VALUE, pst_black_bishop);
-  Add_material_and_mirror(pst_white_rook, ROOK_VALUE, pst_black_rook);
-  Add_material_and_mirror(pst_white_queen, QUEEN_VALUE, pst_black_queen);
-  Add_material_and_mirror(pst_white_king_mg, 0, pst_black_king_mg);
-  Add_material_and_mirror(pst_white_king_eg, 0, pst_black_king_eg);
+  Add_material_and_mirror(pst_positional_pawn, PAWN_VALUE, pst_white_pawn, pst_black_pawn);
+  Add_material_and_mirror(pst_positional_knight, KNIGHT_VALUE, pst_white_knight, pst_black_knight);
+  Add_material_and_mirror(pst_positional_bishop, BISHOP_VALUE, pst_white_bishop, pst_black_bishop);
+  Add_material_and_mirror(pst_positional_rook, ROOK_VALUE, pst_white_rook, pst_black_rook);
+  Add_material_and_mirror(pst_positional_queen, QUEEN_VALUE, pst_white_queen, pst_black_queen);
+  Add_material_and_mirror(pst_positional_king_mg, 0, pst_white_king_mg, pst_black_king_mg);
+  Add_material_and_mirror(pst_positional_king_eg, 0, pst_white_king_eg, pst_black_king_eg);
 }
 
 const Pawn_entry& Pawn_structure(const Table& pos) {

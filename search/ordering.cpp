@@ -1,6 +1,10 @@
 #include "search/ordering.h"
 
-#include "platform/clock.h"
+#include <string>
+
+#include "platform/output.h"
+#include "position/globals.h"
+#include "position/print.h"
 #include "search/search_globals.h"
 
 namespace {
@@ -39,6 +43,17 @@ void Key_moves(const int* board, Move_list* list, bool every_capture) {
   }
 }
 
+// Where the search stood when the move maker met a move it cannot make.
+void Report_search_context(bool white) {
+  Print_and_log("TotalNodes =  " + std::to_string(TotalNodes));
+  if (!white || ply < 0 || ply >= MAX_PLY) return;
+  Print_and_log("ply =  " + std::to_string(ply));
+  Print_and_log("length_vetka[ply] =  " + std::to_string(length_vetka[ply]));
+  for (int i = 0; i < length_vetka[ply] && i < MAX_PLY; ++i)
+    Print_move(vetka[i][i].posFrom, vetka[i][i].posTo, vetka[i][i].posInfo);
+  Print_end_line();
+}
+
 bool Same_move(const Move& a, const Move& b) {
   return a.posFrom == b.posFrom && a.posTo == b.posTo && a.posInfo == b.posInfo;
 }
@@ -54,6 +69,8 @@ void Clear_ordering_tables() {
     }
 }
 
+void Init_search_report() { search_context_report = Report_search_context; }
+
 void Clear_pv_table() {
   for (int p = 0; p < MAX_PLY; ++p)
     for (int k = 0; k < MAX_PLY; ++k) vetka[p][k] = Move{0, 0, 0};
@@ -64,8 +81,6 @@ void Update_pv(int p, const Move& m) {
   for (int k = p + 1; k < length_vetka[p + 1]; ++k) vetka[p][k] = vetka[p + 1][k];
   length_vetka[p] = length_vetka[p + 1];
 }
-
-int Allotment_used_up() { return static_cast<uint32_t>(Tick_count() - time_begin) >= time_limit; }
 
 void Apply_pv_key(Move_list* list) {
   if (follow_pv != 1) return;

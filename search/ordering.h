@@ -1,11 +1,14 @@
-// Resets of the search tables, the principal-variation update, the clock test and
-// the move-picking rules shared by the searches. The keying itself is
+// Resets of the search tables, the principal-variation update and the
+// move-picking rules shared by the searches. The keying itself is
 // Table::Order_moves and Table::Order_moves_hash.
 #pragma once
 
 #include "position/hash.h"
 #include "position/pawn_hash.h"
 #include "position/table.h"
+
+// At start-up: lets the move maker's error report say where the search stood.
+void Init_search_report();
 
 // At start-up, on "new", and before every machine move and EPD position.
 void Clear_ordering_tables();
@@ -14,9 +17,6 @@ void Clear_pv_table();
 // Move m searched at ply p raised alpha below beta: row p becomes m and the line
 // its child left in row p + 1.
 void Update_pv(int p, const Move& m);
-
-// 1 when the time allotment of the running search is used up.
-int Allotment_used_up();
 
 // While the search still follows the previous principal variation, the move of
 // that line at this ply is keyed to be searched first.

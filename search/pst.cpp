@@ -1,10 +1,11 @@
 // Piece-square and knight-outpost tables by board index, shown rank 8 at the top.
 // Each row is the border column, files a to h, the border column. The white tables
-// are stored without material; Init_piece_square_tables adds it at start-up.
+// are kept without material; Init_piece_square_tables builds the tables the
+// evaluation reads, material added and mirrored for Black.
 #include "search/search_globals.h"
 
 // clang-format off
-int pst_white_pawn[BOARD_SQUARES] = {
+const int pst_positional_pawn[BOARD_SQUARES] = {
   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
@@ -19,7 +20,7 @@ int pst_white_pawn[BOARD_SQUARES] = {
   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
 };
 
-int pst_white_knight[BOARD_SQUARES] = {
+const int pst_positional_knight[BOARD_SQUARES] = {
   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
   0, -45,   0,   0,   0,   0,   0,   0, -45,   0,
@@ -34,7 +35,7 @@ int pst_white_knight[BOARD_SQUARES] = {
   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
 };
 
-int pst_white_bishop[BOARD_SQUARES] = {
+const int pst_positional_bishop[BOARD_SQUARES] = {
   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
   0,   0, -10,  -5,  -5,  -5,  -5,  -5,   0,   0,
@@ -50,7 +51,7 @@ int pst_white_bishop[BOARD_SQUARES] = {
 };
 
 // The row below rank 1 is never read.
-int pst_white_rook[BOARD_SQUARES] = {
+const int pst_positional_rook[BOARD_SQUARES] = {
   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
   0,  15,  15,  15,  15,  15,  15,  15,  15,   0,
@@ -65,7 +66,7 @@ int pst_white_rook[BOARD_SQUARES] = {
   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
 };
 
-int pst_white_queen[BOARD_SQUARES] = {
+const int pst_positional_queen[BOARD_SQUARES] = {
   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
   0, -15,  -5,   5,   5,   5,   5,  -5, -15,   0,
@@ -80,7 +81,7 @@ int pst_white_queen[BOARD_SQUARES] = {
   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
 };
 
-int pst_white_king_mg[BOARD_SQUARES] = {
+const int pst_positional_king_mg[BOARD_SQUARES] = {
   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
   0, -25, -25, -25, -25, -25, -25, -25, -25,   0,
@@ -95,7 +96,7 @@ int pst_white_king_mg[BOARD_SQUARES] = {
   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
 };
 
-int pst_white_king_eg[BOARD_SQUARES] = {
+const int pst_positional_king_eg[BOARD_SQUARES] = {
   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
   0,   0,  10,  20,  30,  30,  20,  10,   0,   0,
@@ -141,6 +142,13 @@ const int knight_outpost_black[BOARD_SQUARES] = {
 };
 // clang-format on
 
+int pst_white_pawn[BOARD_SQUARES];
+int pst_white_knight[BOARD_SQUARES];
+int pst_white_bishop[BOARD_SQUARES];
+int pst_white_rook[BOARD_SQUARES];
+int pst_white_queen[BOARD_SQUARES];
+int pst_white_king_mg[BOARD_SQUARES];
+int pst_white_king_eg[BOARD_SQUARES];
 int pst_black_pawn[BOARD_SQUARES];
 int pst_black_knight[BOARD_SQUARES];
 int pst_black_bishop[BOARD_SQUARES];

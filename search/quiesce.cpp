@@ -1,23 +1,14 @@
-#include "driver/input_poll.h"
 #include "position/globals.h"
 #include "position/hash.h"
 #include "search/ordering.h"
 #include "search/search_globals.h"
+#include "search/stop.h"
 
 int Table::Quiesce(Table& pos, int alpha, int beta) {
   ++TotalNodes;
-  if ((TotalNodes & 0x7FF) != 0 && Allotment_used_up()) {
-    stop_search = 1;
-    return alpha;
-  }
   // A board edited full of queens holds capture trees too big ever to finish,
-  // so waiting input must end this search too, or an analysis would never
-  // stop. Polling at the nodes the clock skips keeps it to one call in 2048.
-  if (quiesce_hears_input && stop_search == 1) return alpha;
-  if (quiesce_hears_input && (TotalNodes & 0x7FF) == 0 && Input_available()) {
-    stop_search = 1;
-    return alpha;
-  }
+  // so waiting input must end this search too, or an analysis would never stop.
+  if (Search_must_stop(STOP_AT_QUIESCE_NODE)) return alpha;
 
   // The side to move may always stand on the static score, even in check.
   int stand_pat = pos.Evaluate(alpha, beta);

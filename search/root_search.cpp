@@ -1,15 +1,13 @@
 #include "position/history.h"
 #include "search/ordering.h"
 #include "search/search_globals.h"
+#include "search/stop.h"
 
 // The root keeps its list in the caller's order and searches every move on a
 // fresh copy, so that the caller can sort by the scores it leaves behind.
 int Table::Root_search(Table& pos, int depth, int alpha, int beta, Move_list* list) {
   ++TotalNodes;
-  if (Allotment_used_up()) {
-    stop_search = 1;
-    return alpha;
-  }
+  if (Search_must_stop(STOP_AT_ROOT_MOVE)) return alpha;
   ++hash_age;
 
   length_vetka[ply] = ply;
@@ -19,10 +17,7 @@ int Table::Root_search(Table& pos, int depth, int alpha, int beta, Move_list* li
   int searched = 0;
   Table scratch;
   for (int i = 1; i <= list->count; ++i) {
-    if (Allotment_used_up()) {
-      stop_search = 1;
-      return alpha;
-    }
+    if (Search_must_stop(STOP_AT_ROOT_MOVE)) return alpha;
     const Move m = list->moves[i];
     scratch = pos;
     scratch.Make_move(m.posFrom, m.posTo, m.posInfo);

@@ -1,12 +1,11 @@
-#include "driver/driver_globals.h"
-#include "driver/input_poll.h"
-#include "driver/output.h"
+#include "platform/output.h"
 #include "position/globals.h"
 #include "position/hash.h"
 #include "position/history.h"
 #include "position/pieces.h"
 #include "search/ordering.h"
 #include "search/search_globals.h"
+#include "search/stop.h"
 #include "tablebases/tb_probe.h"
 
 namespace {
@@ -81,13 +80,7 @@ int Table::Search(Table& pos, int depth, int alpha, int beta) {
     }
   }
 
-  if (stop_search != 1 && Input_available()) stop_search = 1;
-  if (stop_search == 1) return alpha;
-
-  if ((TotalNodes & 0x7FF) != 0 && Allotment_used_up()) {
-    stop_search = 1;
-    return alpha;
-  }
+  if (Search_must_stop(STOP_AT_SEARCH_NODE)) return alpha;
 
   if (max_tb_men > 0 && pos.Kol_figur <= TB_MAX_MEN) {
     int score;

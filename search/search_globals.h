@@ -27,8 +27,16 @@ extern uint32_t time_limit;
 extern int iter_depth;
 
 // ---------------------------------------------------------------- evaluation tables
-// White piece-square tables carry the material once Init_piece_square_tables has
-// run; the black ones are their vertical mirrors, built by the same call.
+// The positional values of the white men, without material.
+extern const int pst_positional_pawn[BOARD_SQUARES];
+extern const int pst_positional_knight[BOARD_SQUARES];
+extern const int pst_positional_bishop[BOARD_SQUARES];
+extern const int pst_positional_rook[BOARD_SQUARES];
+extern const int pst_positional_queen[BOARD_SQUARES];
+extern const int pst_positional_king_mg[BOARD_SQUARES];
+extern const int pst_positional_king_eg[BOARD_SQUARES];
+// Built by Init_piece_square_tables: the positional values with the material
+// added, and for Black their vertical mirrors.
 extern int pst_white_pawn[BOARD_SQUARES];
 extern int pst_white_knight[BOARD_SQUARES];
 extern int pst_white_bishop[BOARD_SQUARES];

@@ -4,17 +4,16 @@
 #include <cstring>
 #include <string>
 
-#include "driver/driver_globals.h"
-#include "driver/machine_move.h"
-#include "driver/output.h"
-#include "driver/word_input.h"
+#include "book/library.h"
 #include "platform/clock.h"
-#include "position/globals.h"
+#include "platform/output.h"
 #include "position/geometry.h"
+#include "position/globals.h"
 #include "position/hash.h"
 #include "position/pawn_hash.h"
 #include "position/pieces.h"
 #include "position/print.h"
+#include "search/iterate.h"
 #include "search/ordering.h"
 #include "search/search_globals.h"
 #include "suites/test_lines.h"
@@ -58,7 +57,6 @@ bool Names_square(const char* text, int sq) {
 bool Is_file_of(char c, int sq) { return c >= 'a' && c <= 'h' && c - 'a' + 1 == file_index[sq]; }
 bool Is_rank_of(char c, int sq) { return c >= '1' && c <= '8' && '8' - c == rank_index[sq]; }
 
-
 void Print_list_of(const int* results, int count, int wanted) {
   std::string numbers;
   for (int n = 1; n <= count; ++n)
@@ -85,14 +83,6 @@ struct Epd_run {
   uint64_t speed_sum = 0;
 };
 
-void Print_depth_line(int score) {
-  Print_piece(std::to_string(iter_depth) + " " + std::to_string(score) + " " +
-              std::to_string(Tick_count() - time_begin) + " " + std::to_string(TotalNodes) + " ");
-  const int end = length_vetka[0] < MAX_PLY ? length_vetka[0] : MAX_PLY;
-  for (int k = 0; k < end; ++k) Print_move(vetka[0][k].posFrom, vetka[0][k].posTo, vetka[0][k].posInfo);
-  Print_end_line();
-}
-
 void Search_position(Epd_run& run) {
   TotalNodes = 0;
   ply = 0;
@@ -100,14 +90,9 @@ void Search_position(Epd_run& run) {
   time_begin = Tick_count();
   stop_search = 0;
   Print_and_log("zapuskaem analiz.........");
-  for (iter_depth = 1; run.list.count >= 2 && iter_depth <= EPD_MAX_DEPTH; ++iter_depth) {
-    ply = 0;
-    follow_pv = 1;
-    const int score = run.pos.Root_search(run.pos, iter_depth, -EPD_WINDOW, EPD_WINDOW, &run.list);
-    if (stop_search) break;
-    Sort_root_moves(&run.list, root_scores);
-    Print_depth_line(score);
-  }
+  // Every depth with one window wide enough for any score, its time in milliseconds.
+  const Deepening_plan plan = {EPD_MAX_DEPTH, false, {-EPD_WINDOW, EPD_WINDOW}, 1, false, false};
+  Deepen(run.pos, &run.list, plan);
 }
 
 // A position that could not be set up, or that has no legal move, is an error
@@ -280,15 +265,4 @@ void Run_epd_test(int seconds, const char* file_name) {
   }
   Close_test_file(test);
   Print_summary(run);
-}
-
-void Epd_test_command() {
-  char file_name[FILE_NAME_SIZE];
-  if (!Read_word_argument(file_name, FILE_NAME_SIZE)) return;
-  int seconds = 0;
-  if (!Read_int_argument(&seconds)) {
-    Print_and_log(std::string("EPD-Test: no number of seconds after ") + file_name);
-    return;
-  }
-  Run_epd_test(seconds, file_name);
 }

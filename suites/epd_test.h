@@ -32,5 +32,3 @@ void Set_en_passant_from_line(const char* line, int side_at, Table& pos);
 // The whole suite, each position searched for the given seconds.
 void Run_epd_test(int seconds, const char* file_name);
 
-// The command loop's "epdtest" and "test": a file name and the seconds per position.
-void Epd_test_command();

@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "driver/output.h"
-#include "driver/word_input.h"
 #include "platform/clock.h"
+#include "platform/output.h"
 #include "position/pawn_hash.h"
 #include "search/search_globals.h"
 #include "suites/test_lines.h"
@@ -31,12 +30,6 @@ int Score(Table& pos, int flag, int alpha, int beta) {
   const int score = pos.Quiesce(pos, alpha, beta);
   quiesce_hears_input = saved_hears_input;
   return score;
-}
-
-void Read_file_argument_and_run(int flag) {
-  char file_name[FILE_NAME_SIZE];
-  if (!Read_word_argument(file_name, FILE_NAME_SIZE)) return;
-  Run_eval_test(file_name, flag);
 }
 
 }  // namespace
@@ -92,7 +85,3 @@ void Run_eval_test(const char* file_name, int flag) {
     Print_and_log("Erros: " + std::to_string(differences) + "/" + std::to_string(positions));
   }
 }
-
-void Eval_test_command() { Read_file_argument_and_run(EVAL_TEST_STATIC); }
-
-void Quiesce_eval_test_command() { Read_file_argument_and_run(EVAL_TEST_QUIESCE); }

@@ -17,7 +17,3 @@ constexpr int EVAL_TEST_QUIESCE = 0;
 int Eval_symmetry_test(const char* line, int flag);
 // Every line of the file that holds a position, then "Ok!" or "Fail!" with the count.
 void Run_eval_test(const char* file_name, int flag);
-
-// The command loop's "evaltest" and "qevaltest": one file-name argument each.
-void Eval_test_command();
-void Quiesce_eval_test_command();

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "driver/driver_globals.h"
-#include "driver/output.h"
 #include "platform/clock.h"
+#include "platform/output.h"
 #include "position/globals.h"
 #include "position/make_steps.h"
 #include "search/search_globals.h"
 #include "suites/test_lines.h"
 
 uint64_t perft_leaves = 0;
+uint32_t perft_start = 0;
 
 namespace {
 

@@ -9,6 +9,8 @@
 // Leaves counted by Table::Perft; callers set it to 0 before a count. Held in 64
 // bits because deep counts pass 2^32; TotalNodes receives its low 32 bits.
 extern uint64_t perft_leaves;
+// Tick count at the start of a perft run; each depth's line gives the time since.
+extern uint32_t perft_start;
 
 // Counts depths 1 to 6 of the position whose placement starts the line, White
 // to move, without castling rights or en-passant square. The flag is not read.

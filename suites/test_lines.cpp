@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "driver/output.h"
+#include "platform/output.h"
 #include "position/globals.h"
 #include "position/pieces.h"
 
@@ -77,7 +77,6 @@ int Code_of_letter(char letter) {
 int Other_colour(int code) {
   return w_figure(code) ? BLACK_BIT | ((code & 0x3F) << 6) : WHITE_BIT | ((code & 0xFC0) >> 6);
 }
-
 
 int Refuse(const char* line, const char* reason) {
   std::string placement;

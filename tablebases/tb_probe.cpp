@@ -1,12 +1,12 @@
 #include "tablebases/tb_probe.h"
 
-#include "driver/driver_globals.h"
 #include "tablebases/tb_callbacks.h"
 #include "tablebases/tb_files.h"
 #include "tablebases/tb_tree.h"
 
 int32_t tb_piece_counts[10];
 int32_t tb_table_id = 0;
+int max_tb_men = 0;
 
 namespace {
 

@@ -9,6 +9,10 @@
 extern int32_t tb_piece_counts[10];
 extern int32_t tb_table_id;
 
+// Largest number of men of the registered tables, 0 when none: what Tb_init
+// returned at start-up. The search probes only while it is above 0.
+extern int max_tb_men;
+
 // Registers the tables along the path list; returns 5, 4 or 3 by the largest
 // table found, 0 when none was found.
 int Tb_init(const char* path_list);
@@ -23,5 +27,3 @@ int Tb_probe_score(int id, int side, uint32_t n, int* score);
 // The score of one stored signed byte.
 int Tb_score_of_value(int value);
 
-// Piece-count tree.
-int Tb_lookup_counts(const int counts[10]);

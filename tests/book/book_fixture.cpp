@@ -4,13 +4,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "book/library.h"
 #include "driver/driver_globals.h"
+#include "driver/startup.h"
+#include "platform/output.h"
 #include "position/geometry.h"
 
 void Book_test::SetUp() {
-  Init_bit_masks();
-  Init_attack_masks();
-  Init_square_relations();
+  Build_start_up_tables();
 
   saved_directory_ = std::filesystem::current_path();
   std::string pattern = (std::filesystem::temp_directory_path() / "belvane_book_XXXXXX").string();

@@ -5,6 +5,8 @@
 #include "book/book_random.h"
 #include "book/library.h"
 #include "driver/driver_globals.h"
+#include "driver/machine_move.h"
+#include "platform/output.h"
 #include "position/geometry.h"
 #include "position/table.h"
 #include "tests/book/book_fixture.h"
@@ -355,23 +357,23 @@ TEST_F(Library_test, HintShowsTheOtherSidesFirstContinuation) {
   Set_game_board("e2e4");
   engine_side = WHITE;
   out_of_library = 1;
-  EXPECT_EQ(Output_of([] { Library_hint(); }), "Hint: c7c5 \n");
+  EXPECT_EQ(Output_of([] { Library_hint(game_table); }), "Hint: c7c5 \n");
   EXPECT_EQ(out_of_library, 1);
 
   Set_game("e2e4e7e5", 2);
   Set_game_board("e2e4e7e5");
   engine_side = BLACK;
-  EXPECT_EQ(Output_of([] { Library_hint(); }), "Hint: g1f3 \n");
+  EXPECT_EQ(Output_of([] { Library_hint(game_table); }), "Hint: g1f3 \n");
 
   // A board edited away from its move string gets no hint of a move it cannot make.
   game_table.Array[G1] = EMPTY;
   game_table.WKnight &= ~square_mask[G1];
-  EXPECT_EQ(Output_of([] { Library_hint(); }), "");
+  EXPECT_EQ(Output_of([] { Library_hint(game_table); }), "");
 
   Set_game("d2d4d7d5", 2);
-  EXPECT_EQ(Output_of([] { Library_hint(); }), "");
+  EXPECT_EQ(Output_of([] { Library_hint(game_table); }), "");
   Set_game("e2e4", 40);
-  EXPECT_EQ(Output_of([] { Library_hint(); }), "");
+  EXPECT_EQ(Output_of([] { Library_hint(game_table); }), "");
 }
 
 }  // namespace

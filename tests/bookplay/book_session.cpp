@@ -1,4 +1,5 @@
 #include "tests/bookplay/book_session.h"
+#include "platform/output.h"
 
 #include <filesystem>
 #include <regex>

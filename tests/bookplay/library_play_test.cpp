@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "book/library.h"
 #include "tests/bookplay/book_session.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "driver/driver_globals.h"
-#include "driver/output.h"
+#include "platform/output.h"
 
 namespace {
 

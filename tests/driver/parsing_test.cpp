@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "book/library.h"
 #include "driver/command_loop.h"
 #include "driver/commands.h"
 #include "driver/driver_globals.h"
-#include "driver/game_move_string.h"
 #include "driver/settings.h"
 #include "driver/startup.h"
 #include "driver/word_input.h"
+#include "platform/output.h"
 #include "position/globals.h"
 #include "position/history.h"
 

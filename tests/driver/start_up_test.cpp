@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/settings.h"
+#include "platform/output.h"
 #include "tests/support/engine_process.h"
 
 namespace {

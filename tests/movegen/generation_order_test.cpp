@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "position/globals.h"
-#include "tests/position/position_setup.h"
 #include "tests/support/fen.h"
 #include "tests/support/perft_data.h"
+#include "tests/support/position_setup.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "position/globals.h"
 #include "position/hash.h"
 #include "position/pawn_hash.h"
-#include "tests/position/position_setup.h"
 #include "tests/support/fen.h"
 #include "tests/support/perft_data.h"
+#include "tests/support/position_setup.h"
 
 namespace {
 

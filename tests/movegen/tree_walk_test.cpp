@@ -8,9 +8,9 @@
 
 #include "position/globals.h"
 #include "suites/perft.h"
-#include "tests/position/position_setup.h"
 #include "tests/support/fen.h"
 #include "tests/support/perft_data.h"
+#include "tests/support/position_setup.h"
 
 namespace {
 

@@ -2,11 +2,12 @@
 // the legality shortcuts and make/unmake together.
 #include <gtest/gtest.h>
 
+#include "position/globals.h"
 #include "search/search_globals.h"
 #include "suites/perft.h"
-#include "tests/position/position_setup.h"
 #include "tests/support/fen.h"
 #include "tests/support/perft_data.h"
+#include "tests/support/position_setup.h"
 
 namespace {
 

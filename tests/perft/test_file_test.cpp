@@ -11,8 +11,8 @@
 #include "search/search_globals.h"
 #include "suites/perft.h"
 #include "suites/test_lines.h"
-#include "tests/position/position_setup.h"
 #include "tests/support/fen.h"
+#include "tests/support/position_setup.h"
 
 namespace {
 

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "driver/game_record.h"
 #include "driver/machine_move.h"
 #include "position/constants.h"
+#include "search/iterate.h"
 
 namespace {
 

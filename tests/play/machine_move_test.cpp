@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/output.h"
 #include "tests/play/play_env.h"
 
 namespace {

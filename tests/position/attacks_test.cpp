@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "position/geometry.h"
 #include "position/globals.h"
-#include "position_setup.h"
 #include "tests/support/fen.h"
+#include "tests/support/position_setup.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "position/hash.h"
 #include "position/history.h"
 #include "position/pawn_hash.h"
-#include "position_setup.h"
 #include "tests/support/fen.h"
+#include "tests/support/position_setup.h"
 
 namespace {
 

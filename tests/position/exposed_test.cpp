@@ -5,8 +5,8 @@
 #include <string>
 
 #include "position/globals.h"
-#include "position_setup.h"
 #include "tests/support/fen.h"
+#include "tests/support/position_setup.h"
 
 namespace {
 

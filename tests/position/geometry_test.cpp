@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "position/geometry.h"
-#include "position_setup.h"
+#include "tests/support/position_setup.h"
 
 namespace {
 

@@ -4,11 +4,12 @@
 #include <string>
 
 #include "driver/driver_globals.h"
+#include "position/geometry.h"
 #include "position/globals.h"
 #include "position/hash.h"
 #include "position/pawn_hash.h"
-#include "position_setup.h"
 #include "tests/support/fen.h"
+#include "tests/support/position_setup.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::string Init_hash_output(int setting_mb) {
   const int saved = ini_hash_mb;
   ini_hash_mb = setting_mb;
   testing::internal::CaptureStdout();
-  Init_hash();
+  Init_hash(ini_hash_mb);
   const std::string out = testing::internal::GetCapturedStdout();
   ini_hash_mb = saved;
   return out;

@@ -4,8 +4,8 @@
 
 #include "position/globals.h"
 #include "position/history.h"
-#include "position_setup.h"
 #include "tests/support/fen.h"
+#include "tests/support/position_setup.h"
 
 namespace {
 

@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "position/geometry.h"
 #include "position/globals.h"
 #include "position/print.h"
-#include "position_setup.h"
 #include "tests/support/fen.h"
+#include "tests/support/position_setup.h"
 
 namespace {
 

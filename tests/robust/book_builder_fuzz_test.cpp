@@ -14,7 +14,6 @@
 
 namespace {
 
-
 std::string Random_move_text(Fuzz_random& rng) {
   static const std::vector<std::string> moves = {
       "e4", "e5", "d4", "d5", "Nf3", "Nc6", "Bb5", "a6", "Ba4", "Nf6", "O-O", "Be7", "Re1", "b5", "Bb3",

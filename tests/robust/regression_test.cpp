@@ -22,7 +22,6 @@ constexpr int E5_SQUARE = 55;
 constexpr int F5_SQUARE = 56;
 constexpr int F6_SQUARE = 46;
 
-
 std::vector<std::string> Legal_words(const Table& pos) {
   Table scratch = pos;
   Move_list list;

@@ -6,8 +6,8 @@
 #include "position/pawn_hash.h"
 #include "search/evaluate.h"
 #include "search/search_globals.h"
-#include "tests/support/search_env.h"
 #include "tests/support/fen.h"
+#include "tests/support/search_env.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/input_poll.h"
+#include "platform/input_poll.h"
 
 namespace {
 

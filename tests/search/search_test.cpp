@@ -9,8 +9,8 @@
 #include "position/history.h"
 #include "search/ordering.h"
 #include "search/search_globals.h"
-#include "tests/support/search_env.h"
 #include "tests/support/fen.h"
+#include "tests/support/search_env.h"
 
 namespace {
 

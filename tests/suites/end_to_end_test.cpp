@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // Two mates in one, one for each colour, and a queen sacrifice for nothing that
 // no search plays.
 const std::string THREE_POSITIONS =

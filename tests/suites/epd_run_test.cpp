@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "book/library.h"
 #include "driver/driver_globals.h"
 #include "search/search_globals.h"
 #include "suites/epd_test.h"
@@ -15,7 +16,6 @@
 #include "tests/support/engine_process.h"
 
 namespace {
-
 
 std::vector<std::string> Lines_starting(const std::vector<std::string>& lines, const std::string& prefix) {
   std::vector<std::string> found;

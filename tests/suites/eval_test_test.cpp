@@ -12,10 +12,10 @@
 #include "position/geometry.h"
 #include "search/search_globals.h"
 #include "suites/eval_test.h"
-#include "tests/support/fen.h"
-#include "tests/support/search_env.h"
 #include "tests/suites/suites_env.h"
 #include "tests/support/engine_process.h"
+#include "tests/support/fen.h"
+#include "tests/support/search_env.h"
 
 namespace {
 
@@ -73,7 +73,6 @@ std::string Joined(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) text += line + "\n";
   return text;
 }
-
 
 // Both colours' trapped-bishop patterns at once: only the first is scored, so
 // the twins differ by 260. The pawns are guarded, so that no capture helps

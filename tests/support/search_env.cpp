@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include "driver/driver_globals.h"
+#include "driver/startup.h"
 #include "platform/clock.h"
+#include "platform/output.h"
 #include "position/geometry.h"
 #include "position/hash.h"
 #include "position/history.h"
@@ -20,12 +22,8 @@ void Prepare_engine() {
   ready = true;
   log_on = 0;
   ini_hash_mb = DEFAULT_HASH_MB;
-  Init_piece_square_tables();
-  Init_attack_masks();
-  Init_square_relations();
-  Init_pawn_hash();
-  Init_hash();
-  Clear_hash();
+  Build_start_up_tables();
+  Set_up_hash_tables(ini_hash_mb);
   Clear_ordering_tables();
   Clear_game_history();
 }

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "driver/driver_globals.h"
+#include "search/search_globals.h"
 #include "tablebases/tb_callbacks.h"
 #include "tablebases/tb_files.h"
 #include "tablebases/tb_probe.h"
 #include "tests/support/fen.h"
 #include "tests/support/search_env.h"
-#include "search/search_globals.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
+#include "tests/support/tb_catalogue_rows.h"
 #include "tests/support/tb_positions.h"
-#include "tests/tbindex/tb_catalogue_rows.h"
 
 // Where a side's en-passant entries begin: after every entry without en passant.
 // The range for tables without such entries.

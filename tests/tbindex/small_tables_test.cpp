@@ -9,9 +9,9 @@
 
 #include "tablebases/index/tb_enum.h"
 #include "tablebases/index/tb_index.h"
+#include "tests/support/tb_catalogue_rows.h"
 #include "tests/support/tb_positions.h"
 #include "tests/tbindex/index_check.h"
-#include "tests/tbindex/tb_catalogue_rows.h"
 
 namespace {
 

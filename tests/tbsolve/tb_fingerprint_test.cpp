@@ -14,8 +14,8 @@
 #include "tablebases/tb_callbacks.h"
 #include "tablebases/tb_files.h"
 #include "tablebases/tb_probe.h"
+#include "tests/support/tb_catalogue_rows.h"
 #include "tests/support/tb_positions.h"
-#include "tests/tbindex/tb_catalogue_rows.h"
 
 namespace {
 

@@ -4,6 +4,13 @@
 
 #include <string>
 
+constexpr const char* LOG_FILE_NAME = "belvane.log";
+
+// The log switches, set from the settings at start-up and fixed for the run.
+extern int log_on;               // mirror every printed line into the log
+extern int add_info_in_log;      // write the diagnostic log-only lines too
+extern int new_log_after_start;  // empty the log when it is prepared
+
 // One piece of a line, without a line end.
 void Print_piece(const std::string& text);
 // The line end: a newline to both streams and a flush of standard output.

@@ -1,4 +1,4 @@
-#include "driver/input_poll.h"
+#include "platform/input_poll.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>

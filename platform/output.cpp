@@ -1,8 +1,10 @@
-#include "driver/output.h"
+#include "platform/output.h"
 
 #include <cstdio>
 
-#include "driver/driver_globals.h"
+int log_on = 1;
+int add_info_in_log = 0;
+int new_log_after_start = 0;
 
 namespace {
 

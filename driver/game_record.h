@@ -1,0 +1,22 @@
+// The one door by which a move enters the game: it is made on the position, and
+// the game record (fifty-move counter, game move string, game_ply, the moves of
+// the control, the repetition history) follows as the caller chooses. The
+// opponent's moves, the machine's searched moves and its library moves keep
+// different parts of the record; each caller states its choice where it calls.
+#pragma once
+
+#include "position/table.h"
+
+struct Record_choice {
+  bool count_fifty;    // fifty_move_count follows the move
+  bool append_move;    // the move joins game_move_string
+  bool count_ply;      // game_ply grows by one
+  bool count_control;  // make_moves_game advances, wrapping at the control
+  bool pass_turn;      // the side to move changes
+  bool push_history;   // the position reached joins the game history
+};
+
+void Enter_game_move(Table& pos, const Move& m, const Record_choice& choice);
+
+// make_moves_game after one more machine move, wrapped at the end of a control.
+int Next_moves_made(int made, int moves_per_control);
