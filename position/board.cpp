@@ -4,6 +4,7 @@
 #include "position/hash.h"
 #include "position/history.h"
 #include "position/pawn_hash.h"
+#include "position/pieces.h"
 #include "position/table.h"
 
 // King squares of 0 name a border square: the attack tests treat them as "no king".
@@ -28,24 +29,44 @@ void Table::Set_start_position() {
   Clear_table();
   side_to_move = WHITE;
   std::memcpy(Array, start_board, sizeof(Array));
-  xywK = E1;
-  xybK = E8;
   Clear_game_history();
-  Kol_figur = 32;
   wRokirB = wRokirK = bRokirB = bRokirK = 0;
-  BPawns = WPawns = 0;
-  for (int file = 0; file < 8; ++file) {
-    BPawns |= square_mask[A8 + 10 + file];
-    WPawns |= square_mask[A1 - 10 + file];
+  Derive_from_board();
+  Set_keys();
+}
+
+void Table::Place(int sq, int code) {
+  if (sq > 0 && sq < BOARD_SQUARES && Array[sq] != OFF_BOARD) Array[sq] = code;
+}
+
+namespace {
+
+// With two kings of a colour on the board one of them is the king: the one the
+// record already names when it still stands there, else the first on the board.
+int King_square(const Table& pos, int named, int first_found, int code) {
+  return pos.Holds(named, code) ? named : first_found;
+}
+
+}  // namespace
+
+void Table::Derive_from_board() {
+  WPawns = WKnight = WBishop = WRook = WQuins = 0;
+  BPawns = BKnight = BBishop = BRook = BQuins = 0;
+  Kol_figur = 0;
+  int white_king = 0, black_king = 0;
+  for (int sq = 0; sq < BOARD_SQUARES; ++sq) {
+    const int code = Array[sq];
+    if (code == EMPTY || code == OFF_BOARD) continue;
+    ++Kol_figur;
+    if (Has_piece_set(code)) Piece_set(*this, code) |= square_mask[sq];
+    else if (code == WHITE_KING && white_king == 0) white_king = sq;
+    else if (code == BLACK_KING && black_king == 0) black_king = sq;
   }
-  BRook = square_mask[A8] | square_mask[H8];
-  BKnight = square_mask[B8] | square_mask[G8];
-  BBishop = square_mask[C8] | square_mask[F8];
-  BQuins = square_mask[D8];
-  WRook = square_mask[A1] | square_mask[H1];
-  WKnight = square_mask[B1] | square_mask[G1];
-  WBishop = square_mask[C1] | square_mask[F1];
-  WQuins = square_mask[D1];
+  xywK = King_square(*this, xywK, white_king, WHITE_KING);
+  xybK = King_square(*this, xybK, black_king, BLACK_KING);
+}
+
+void Table::Set_keys() {
   hash_lock = Calc_hash_lock(*this);
   hash_index = Calc_hash_index(*this);
   pawn_key = Calc_pawn_key(*this);

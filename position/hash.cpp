@@ -30,10 +30,6 @@ void Release_table() {
 constexpr int ROW_WHITE_KING = 5;
 constexpr int ROW_BLACK_KING = 11;
 
-bool Holds(const Table& pos, int sq, int code) {
-  return sq >= 0 && sq < BOARD_SQUARES && pos.Array[sq] == code;
-}
-
 uint32_t Key_from_scratch(const Table& pos, const uint32_t (&numbers)[12][BOARD_SQUARES]) {
   const uint64_t sets[10] = {pos.WPawns, pos.WKnight, pos.WBishop, pos.WRook, pos.WQuins,
                              pos.BPawns, pos.BKnight, pos.BBishop, pos.BRook, pos.BQuins};
@@ -48,8 +44,8 @@ uint32_t Key_from_scratch(const Table& pos, const uint32_t (&numbers)[12][BOARD_
     }
   }
   // A king counts where the board holds it; an edited position may have none.
-  if (Holds(pos, pos.xywK, WHITE_KING)) key ^= numbers[ROW_WHITE_KING][pos.xywK];
-  if (Holds(pos, pos.xybK, BLACK_KING)) key ^= numbers[ROW_BLACK_KING][pos.xybK];
+  if (pos.Holds(pos.xywK, WHITE_KING)) key ^= numbers[ROW_WHITE_KING][pos.xywK];
+  if (pos.Holds(pos.xybK, BLACK_KING)) key ^= numbers[ROW_BLACK_KING][pos.xybK];
   return key;
 }
 

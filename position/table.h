@@ -71,6 +71,15 @@ struct Table {
   // ------------------------------------------------ set-up (position/)
   void Clear_table();
   void Set_start_position();
+  // 1 when the board index is on the board array and holds that code.
+  bool Holds(int sq, int code) const { return sq >= 0 && sq < BOARD_SQUARES && Array[sq] == code; }
+  // Puts a man (or EMPTY) on a playing square; the rest of the record follows
+  // only with Derive_from_board.
+  void Place(int sq, int code);
+  // The piece sets, the men count and the king squares, rebuilt from the board.
+  void Derive_from_board();
+  // The three keys, computed afresh from the men on the board.
+  void Set_keys();
 
   // ------------------------------------------------ attack tests (position/)
   int Is_attacked(int sq, int by_white) const;

@@ -141,9 +141,7 @@ void Test_position(Epd_run& run, const char* line) {
   if (set_up) {
     Set_en_passant_from_line(line, side_at, pos);
     Clear_hash();
-    pos.hash_lock = Calc_hash_lock(pos);
-    pos.hash_index = Calc_hash_index(pos);
-    pos.pawn_key = Calc_pawn_key(pos);
+    pos.Set_keys();
     cur_move_list = &run.list;
     pos.Gen_legal_moves(side);
     Print_move_list(run.list);

@@ -105,23 +105,15 @@ int Parse(const char* line, Table& pos, int side_to_move, bool mirrored) {
     } else if (int code = Code_of_letter(c)) {
       if (column >= 8) return Refuse(line, "not 8 x 8 squares");
       if (mirrored) code = Other_colour(code);
-      const int sq = row_start + column;
-      pos.Array[sq] = code;
-      if (code == WHITE_KING) {
-        pos.xywK = sq;
-        ++white_kings;
-      } else if (code == BLACK_KING) {
-        pos.xybK = sq;
-        ++black_kings;
-      } else {
-        Piece_set(pos, code) |= square_mask[sq];
-      }
-      ++pos.Kol_figur;
+      pos.Place(row_start + column, code);
+      if (code == WHITE_KING) ++white_kings;
+      if (code == BLACK_KING) ++black_kings;
       ++column;
     }
   }
   if (ranks_done != 7 || column != 8) return Refuse(line, "not 8 x 8 squares");
   if (white_kings != 1 || black_kings != 1) return Refuse(line, "not one king of each colour");
+  pos.Derive_from_board();
   if (pos.In_check(side_to_move == WHITE ? BLACK : WHITE))
     return Refuse(line, "the side not to move is in check");
   return 1;

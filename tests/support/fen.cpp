@@ -8,22 +8,6 @@
 
 namespace {
 
-uint64_t* Set_of(Table& pos, char letter) {
-  switch (letter) {
-    case 'N': return &pos.WKnight;
-    case 'n': return &pos.BKnight;
-    case 'B': return &pos.WBishop;
-    case 'b': return &pos.BBishop;
-    case 'R': return &pos.WRook;
-    case 'r': return &pos.BRook;
-    case 'Q': return &pos.WQuins;
-    case 'q': return &pos.BQuins;
-    case 'P': return &pos.WPawns;
-    case 'p': return &pos.BPawns;
-    default: return nullptr;
-  }
-}
-
 int Code_of(char letter) {
   switch (letter) {
     case 'P': return WHITE_PAWN;
@@ -60,17 +44,17 @@ bool Load_fen(Table& pos, const std::string& fen) {
     } else {
       int code = Code_of(c);
       if (code == 0 || file > 7 || rank > 7) return false;
-      int sq = 21 + 10 * rank + file;
-      pos.Array[sq] = code;
-      if (code == WHITE_KING) pos.xywK = sq;
-      else if (code == BLACK_KING) pos.xybK = sq;
-      else *Set_of(pos, c) |= square_mask[sq];
-      ++pos.Kol_figur;
+      pos.Place(21 + 10 * rank + file, code);
       ++file;
     }
     if (file > 8) return false;
   }
   if (rank != 7 || file != 8) return false;
+  // A board with two kings of a colour names the one the engine's editing keeps
+  // after "new": the king on its start square when one stands there.
+  pos.xywK = E1;
+  pos.xybK = E8;
+  pos.Derive_from_board();
   pos.side_to_move = side == "b" ? BLACK : WHITE;
   for (char c : castling) {
     if (c == 'K') pos.wRokirK = 0;
@@ -87,9 +71,7 @@ bool Load_fen(Table& pos, const std::string& fen) {
     }
   }
   pos.was_capture = 0;
-  pos.hash_lock = Calc_hash_lock(pos);
-  pos.hash_index = Calc_hash_index(pos);
-  pos.pawn_key = Calc_pawn_key(pos);
+  pos.Set_keys();
   return true;
 }
 
