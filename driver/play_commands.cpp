@@ -11,8 +11,8 @@
 #include "platform/output.h"
 #include "position/globals.h"
 #include "position/print.h"
-#include "suites/epd_test.h"
-#include "suites/eval_test.h"
+#include "suites/epd_suite.h"
+#include "suites/eval_suite.h"
 #include "suites/perft.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "position/globals.h"
 #include "position/make_steps.h"
 #include "search/search_globals.h"
-#include "suites/test_lines.h"
+#include "suites/suite_lines.h"
 
 uint64_t perft_leaves = 0;
 uint32_t perft_start = 0;

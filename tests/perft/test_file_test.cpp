@@ -10,7 +10,7 @@
 #include "position/globals.h"
 #include "search/search_globals.h"
 #include "suites/perft.h"
-#include "suites/test_lines.h"
+#include "suites/suite_lines.h"
 #include "tests/support/fen.h"
 #include "tests/support/position_setup.h"
 

@@ -7,7 +7,7 @@
 
 #include "position/geometry.h"
 #include "position/globals.h"
-#include "suites/epd_test.h"
+#include "suites/epd_suite.h"
 #include "tests/suites/suites_env.h"
 #include "tests/support/search_env.h"
 

@@ -11,7 +11,7 @@
 #include "book/library.h"
 #include "driver/driver_globals.h"
 #include "search/search_globals.h"
-#include "suites/epd_test.h"
+#include "suites/epd_suite.h"
 #include "tests/suites/suites_env.h"
 #include "tests/support/engine_process.h"
 

@@ -1,4 +1,4 @@
-#include "suites/eval_test.h"
+#include "suites/eval_suite.h"
 
 #include <string>
 
@@ -6,7 +6,7 @@
 #include "platform/output.h"
 #include "position/pawn_hash.h"
 #include "search/search_globals.h"
-#include "suites/test_lines.h"
+#include "suites/suite_lines.h"
 
 namespace {
 

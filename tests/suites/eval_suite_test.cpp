@@ -11,7 +11,7 @@
 
 #include "position/geometry.h"
 #include "search/search_globals.h"
-#include "suites/eval_test.h"
+#include "suites/eval_suite.h"
 #include "tests/suites/suites_env.h"
 #include "tests/support/engine_process.h"
 #include "tests/support/fen.h"

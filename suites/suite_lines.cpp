@@ -1,4 +1,4 @@
-#include "suites/test_lines.h"
+#include "suites/suite_lines.h"
 
 #include <string>
 

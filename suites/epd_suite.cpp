@@ -1,4 +1,4 @@
-#include "suites/epd_test.h"
+#include "suites/epd_suite.h"
 
 #include <cstdint>
 #include <cstring>
@@ -16,7 +16,7 @@
 #include "search/iterate.h"
 #include "search/ordering.h"
 #include "search/search_globals.h"
-#include "suites/test_lines.h"
+#include "suites/suite_lines.h"
 
 namespace {
 
