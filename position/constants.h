@@ -90,13 +90,7 @@ constexpr int MAX_PLY = 50;
 constexpr int MATE_SCORE = 600000;
 constexpr int DRAW_SCORE = 0;
 constexpr int INFINITY_SCORE = 60000001;
-constexpr int STATIC_CUTOFF_MARGIN = 50;
-constexpr int NULL_MOVE_MARGIN = 110;
 constexpr int TB_MAX_MEN = 5;
-constexpr int ORDER_KEY_BASE = 1000000;
-constexpr int HASH_MOVE_KEY = -10000000;
-constexpr int PV_MOVE_KEY = -100000;
-constexpr int MAX_DRAFT = 127;  // the entry's draft is a signed byte
 
 // ---------------------------------------------------------------- evaluation
 constexpr int PAWN_VALUE = 100;

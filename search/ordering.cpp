@@ -5,6 +5,7 @@
 #include "platform/output.h"
 #include "position/globals.h"
 #include "position/print.h"
+#include "search/search_constants.h"
 #include "search/search_globals.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "position/history.h"
 #include "search/ordering.h"
+#include "search/search_constants.h"
 #include "search/search_globals.h"
 #include "search/stop.h"
 
@@ -47,9 +48,9 @@ int Table::Root_search(Table& pos, int depth, int alpha, int beta, Move_list* li
     --ply;
 
     if (score > alpha) {
-      history_table[m.posFrom][m.posTo] += 3 * depth;
+      history_table[m.posFrom][m.posTo] += ROOT_ORDER_WEIGHT * depth;
       if (score >= beta) {
-        order_key_table[m.posFrom][m.posTo] -= 3 * depth;
+        order_key_table[m.posFrom][m.posTo] -= ROOT_ORDER_WEIGHT * depth;
         return beta;
       }
       alpha = score;

@@ -4,15 +4,12 @@
 #include "position/history.h"
 #include "position/pieces.h"
 #include "search/ordering.h"
+#include "search/search_constants.h"
 #include "search/search_globals.h"
 #include "search/stop.h"
 #include "tablebases/tb_probe.h"
 
 namespace {
-
-constexpr int Null_move_reduction(int depth_of_iteration) {
-  return depth_of_iteration <= 7 ? 3 : depth_of_iteration <= 9 ? 4 : 5;
-}
 
 // An entry of the running generation that was searched at least as deep keeps
 // its slot, whatever position it belongs to.
@@ -50,14 +47,20 @@ bool Leaves_king_attacked(const Table& pos, const Move& m, const Undo_record& un
 }  // namespace
 
 int Table::Search(Table& pos, int depth, int alpha, int beta) {
+  // 1. The node's line starts empty, so a cut-off leaves no stale moves in it.
   length_vetka[ply] = ply;
 
-  if (ply <= 2 && Is_repeated_position(pos.side_to_move, pos.Array)) return DRAW_SCORE;
+  // 2. A game position met again near the root is a draw the opponent can claim.
+  if (ply <= REPETITION_PLIES && Is_repeated_position(pos.side_to_move, pos.Array)) return DRAW_SCORE;
 
+  // 3. At the horizon, or at the end of the line tables, only captures settle the score.
   if (ply >= MAX_PLY - 1 || depth <= 0) return Quiesce(pos, alpha, beta);
 
+  // 4. Counted here, so that the clock cadence and the speed figures see the node.
   ++TotalNodes;
 
+  // 5. The transposition table: a deep enough entry may settle the node or narrow
+  //    its window; a slightly shallower one still names the move to try first.
   const uint32_t slot = pos.hash_index % hash_entries;
   bool order_with_hash_move = false;
   int hash_from = 0, hash_to = 0, hash_info = 0;
@@ -65,7 +68,7 @@ int Table::Search(Table& pos, int depth, int alpha, int beta) {
     const Hash_entry& entry = hash_table[slot];
     if (entry.lock == pos.hash_lock && entry.side == pos.side_to_move) {
       if (entry.draft < depth) {
-        if (depth - entry.draft <= 3 && entry.has_move == 1) {
+        if (depth - entry.draft <= HASH_MOVE_DRAFT_GAP && entry.has_move == 1) {
           order_with_hash_move = true;
           hash_from = entry.move_from;
           hash_to = entry.move_to;
@@ -80,21 +83,28 @@ int Table::Search(Table& pos, int depth, int alpha, int beta) {
     }
   }
 
+  // 6. Waiting input or a used-up allotment ends the whole search.
   if (Search_must_stop(STOP_AT_SEARCH_NODE)) return alpha;
 
+  // 7. A tablebase knows the exact outcome of a few-men position.
   if (max_tb_men > 0 && pos.Kol_figur <= TB_MAX_MEN) {
     int score;
     if (Tb_probe_node(pos, &score)) return score;
   }
 
+  // 8. In check the node searches evasions and no pruning applies.
   const int in_check = pos.In_check(pos.side_to_move);
 
-  if (iter_depth >= 3 && depth <= 2 && !in_check && pos.null_ok == 1 && pos.was_capture == 0 &&
-      pos.Evaluate(alpha, beta) - STATIC_CUTOFF_MARGIN >= beta)
+  // 9. Static cut-off: a quiet node near the leaves that stands well above beta
+  //    will not fall below it in the plies left.
+  if (iter_depth >= STATIC_CUTOFF_MIN_ITERATION && depth <= STATIC_CUTOFF_MAX_DEPTH && !in_check &&
+      pos.null_ok == 1 && pos.was_capture == 0 && pos.Evaluate(alpha, beta) - STATIC_CUTOFF_MARGIN >= beta)
     return beta;
 
-  if (null_in_progress == 0 && iter_depth >= 4 && !in_check && pos.null_ok == 1 &&
-      pos.Count_pieces(pos.side_to_move) >= 2 && pos.Material() + NULL_MOVE_MARGIN >= beta) {
+  // 10. Null move: a side that stays above beta even after passing is cut off
+  //     after a reduced search; never twice in a row, and not without pieces.
+  if (null_in_progress == 0 && iter_depth >= NULL_MOVE_MIN_ITERATION && !in_check && pos.null_ok == 1 &&
+      pos.Count_pieces(pos.side_to_move) >= NULL_MOVE_MIN_PIECES && pos.Material() + NULL_MOVE_MARGIN >= beta) {
     null_in_progress = 1;
     pos.side_to_move ^= 1;
     pos.null_ok = 0;
@@ -108,6 +118,7 @@ int Table::Search(Table& pos, int depth, int alpha, int beta) {
   }
   null_in_progress = 0;
 
+  // 11. The moves, best guesses first: hash move, line followed, captures, history.
   Move_list list;
   cur_move_list = &list;
   if (in_check) pos.Gen_evasions(pos.side_to_move);
@@ -116,6 +127,7 @@ int Table::Search(Table& pos, int depth, int alpha, int beta) {
   else pos.Order_moves(&list);
   Apply_pv_key(&list);
 
+  // 12. The move loop; a move that gives check is searched one ply deeper.
   int searched = 0;
   bool raised_alpha = false;
   Move best{0, 0, 0};
@@ -140,6 +152,7 @@ int Table::Search(Table& pos, int depth, int alpha, int beta) {
     --ply;
     if (score <= alpha) continue;
     history_table[m.posFrom][m.posTo] += depth;
+    // 13. A cut-off is remembered by the ordering tables and the hash table.
     if (score >= beta) {
       order_key_table[m.posFrom][m.posTo] -= depth;
       Store_entry(pos, slot, depth, BOUND_LOWER, score, &m);
@@ -151,6 +164,7 @@ int Table::Search(Table& pos, int depth, int alpha, int beta) {
     raised_alpha = true;
   }
 
+  // 14. No legal move is mate or stalemate; otherwise the result is stored.
   if (searched == 0) return in_check ? ply - MATE_SCORE : DRAW_SCORE;
   Store_entry(pos, slot, depth, raised_alpha ? BOUND_EXACT : BOUND_UPPER, alpha,
               raised_alpha ? &best : nullptr);

@@ -16,14 +16,13 @@
 
 #include "platform/clock.h"
 #include "platform/input_poll.h"
+#include "search/search_constants.h"
 #include "search/search_globals.h"
 
 // 1 when the time allotment of the running search is used up.
 inline int Allotment_used_up() { return static_cast<uint32_t>(Tick_count() - time_begin) >= time_limit; }
 
 enum Stop_point { STOP_AT_ROOT_MOVE, STOP_AT_SEARCH_NODE, STOP_AT_QUIESCE_NODE };
-
-constexpr uint32_t CLOCK_SKIP_MASK = 0x7FF;  // the node count's low bits: 2048 nodes
 
 inline bool Stop_now() {
   stop_search = 1;

@@ -9,6 +9,7 @@
 #include "position/hash.h"
 #include "position/history.h"
 #include "search/ordering.h"
+#include "search/search_constants.h"
 #include "search/search_globals.h"
 #include "tests/play/play_env.h"
 #include "tests/support/search_env.h"

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "search/ordering.h"
+#include "search/search_constants.h"
 #include "search/search_globals.h"
 #include "search/stop.h"
 #include "tests/support/search_env.h"
