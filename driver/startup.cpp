@@ -10,7 +10,6 @@
 
 #include "book/library.h"
 #include "driver/driver_globals.h"
-#include "driver/settings.h"
 #include "platform/output.h"
 #include "position/geometry.h"
 #include "position/hash.h"

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/output.h"
-#include "position/globals.h"
 #include "position/pieces.h"
 
 int Open_test_file(Test_file& test, const char* name) {

@@ -8,7 +8,6 @@
 #include "driver/driver_globals.h"
 #include "driver/startup.h"
 #include "platform/output.h"
-#include "position/geometry.h"
 
 void Book_test::SetUp() {
   Build_start_up_tables();

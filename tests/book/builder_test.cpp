@@ -2,7 +2,6 @@
 
 #include "book/book_builder.h"
 #include "driver/driver_globals.h"
-#include "position/geometry.h"
 #include "position/globals.h"
 #include "position/history.h"
 #include "tests/book/book_fixture.h"

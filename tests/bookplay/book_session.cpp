@@ -1,5 +1,4 @@
 #include "tests/bookplay/book_session.h"
-#include "platform/output.h"
 
 #include <filesystem>
 #include <regex>

@@ -9,7 +9,6 @@
 #include <string>
 #include <unistd.h>
 
-#include "driver/driver_globals.h"
 #include "platform/output.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/output.h"
 #include "tests/support/engine_process.h"
 
 namespace {

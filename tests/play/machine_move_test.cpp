@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/output.h"
 #include "tests/play/play_env.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "position/geometry.h"
-#include "position/globals.h"
 #include "position/print.h"
 #include "tests/support/fen.h"
 #include "tests/support/position_setup.h"

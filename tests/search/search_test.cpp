@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/clock.h"
-#include "position/globals.h"
 #include "position/hash.h"
 #include "position/history.h"
 #include "search/ordering.h"

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "book/library.h"
-#include "driver/driver_globals.h"
 #include "search/search_globals.h"
 #include "suites/epd_suite.h"
 #include "tests/suites/suites_env.h"

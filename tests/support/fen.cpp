@@ -4,7 +4,6 @@
 
 #include "position/geometry.h"
 #include "position/hash.h"
-#include "position/pawn_hash.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver_globals.h"
 #include "tablebases/tb_callbacks.h"
 #include "tablebases/tb_files.h"
 #include "tablebases/tb_probe.h"

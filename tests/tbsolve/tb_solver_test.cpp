@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver_globals.h"
 #include "tablebases/index/tb_index.h"
 #include "tablebases/tb_callbacks.h"
 #include "tablebases/tb_files.h"
