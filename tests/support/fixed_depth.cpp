@@ -61,11 +61,12 @@ void Fresh_search_tables() {
   Set_tick_source(nullptr);
 }
 
-Fixed_depth_result Search_to_fixed_depth(const std::string& fen, int depth) {
+bool Prepare_fixed_depth_search(const std::string& fen, Table* pos) {
   Fresh_search_tables();
-  Table pos;
-  if (!Load_fen(pos, fen)) return {"", 0, 0, 0};
+  return Load_fen(*pos, fen);
+}
 
+Fixed_depth_result Deepen_to_fixed_depth(Table& pos, int depth) {
   TotalNodes = 0;
   ply = 0;
   Clear_pv_table();
@@ -97,4 +98,10 @@ Fixed_depth_result Search_to_fixed_depth(const std::string& fen, int depth) {
   ply = 0;
   stop_search = 0;
   return {Move_text(best), score, TotalNodes, stopped};
+}
+
+Fixed_depth_result Search_to_fixed_depth(const std::string& fen, int depth) {
+  Table pos;
+  if (!Prepare_fixed_depth_search(fen, &pos)) return {"", 0, 0, 0};
+  return Deepen_to_fixed_depth(pos, depth);
 }

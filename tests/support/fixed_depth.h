@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "position/table.h"
+
 struct Fixed_depth_case {
   const char* name;
   const char* fen;
@@ -40,8 +42,14 @@ void Use_fixed_hash_keys();
 // sizes, the first table generation, no game history and no tablebases.
 void Fresh_search_tables();
 
+// Fresh_search_tables, then the position from FEN with keys on those tables;
+// false when the FEN is malformed.
+bool Prepare_fixed_depth_search(const std::string& fen, Table* pos);
+
 // Iterative deepening from depth 1 to `depth` inside the aspiration window, as
 // the machine's move does it, with the clock never running out. Standard input
-// must hold nothing for the whole search (Quiet_input). Starts from
-// Fresh_search_tables, so the result does not depend on what ran before.
+// must hold nothing for the whole search (Quiet_input).
+Fixed_depth_result Deepen_to_fixed_depth(Table& pos, int depth);
+
+// Both of the above, so that the result does not depend on what ran before.
 Fixed_depth_result Search_to_fixed_depth(const std::string& fen, int depth);
