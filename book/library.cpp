@@ -10,6 +10,7 @@
 #include "driver/game_move_string.h"
 #include "driver/machine_move.h"
 #include "driver/output.h"
+#include "platform/regular_file.h"
 #include "position/geometry.h"
 #include "position/globals.h"
 #include "position/print.h"
@@ -26,18 +27,25 @@ int library_candidate_last = -1;
 namespace {
 
 // Only lines ended by a newline count: a last line without one is left
-// unterminated in its row and never reaches the line count.
+// unterminated in its row and never reaches the line count. Nothing is read
+// once the rows are full, and a line that runs on past the scan limit ends the
+// reading too: skipping it to its end could mean reading a huge or endless file
+// for a line that is never used.
 int Read_library_file(FILE* file, char (*lines)[LIBRARY_LINE_SIZE]) {
   int line_count = 0;
-  int column = 0;
+  int column = 0;  // characters stored of the current line
+  int length = 0;  // characters read of it
   int c;
-  while ((c = std::fgetc(file)) != EOF) {
-    if (line_count >= LIBRARY_MAX_LINES) break;
+  while (line_count < LIBRARY_MAX_LINES && (c = std::getc(file)) != EOF) {
     if (c == '\n') {
       lines[line_count][column] = '\0';
       ++line_count;
       column = 0;
-    } else if (c == '\r') {
+      length = 0;
+      continue;
+    }
+    if (++length > LIBRARY_LINE_SCAN_LIMIT) break;
+    if (c == '\r') {
       // Files written on Windows read as they do in text mode there.
     } else if (column < LIBRARY_LINE_CHARS) {
       lines[line_count][column] = static_cast<char>(c);
@@ -53,8 +61,8 @@ void Report_loaded(const char* name, int line_count) {
   Seed_book_random_from_time();
 }
 
-// A file that opens but cannot be read (a directory) counts as missing: both
-// libraries stay empty, whichever file failed.
+// A file that cannot be opened or read counts as missing: both libraries stay
+// empty, whichever file failed.
 int Fail_to_load(const char* name) {
   white_library_lines = 0;
   black_library_lines = 0;
@@ -103,10 +111,13 @@ int Castling_marker(const Table& pos, const Move& move) {
 }  // namespace
 
 int Load_opening_library() {
-  FILE* white_file = std::fopen(LIBRARY_WHITE_FILE, "r");
+  FILE* white_file = Open_regular_file(LIBRARY_WHITE_FILE, REGULAR_READ);
   if (white_file == nullptr) return Fail_to_load(LIBRARY_WHITE_FILE);
-  FILE* black_file = std::fopen(LIBRARY_BLACK_FILE, "r");
-  if (black_file == nullptr) {
+  FILE* black_file = Open_regular_file(LIBRARY_BLACK_FILE, REGULAR_READ);
+  // Something under the name that is no file (a directory, a FIFO, a device)
+  // fails like a file that cannot be read: once the white file has been read.
+  const bool black_refused = black_file == nullptr && Name_taken(LIBRARY_BLACK_FILE);
+  if (black_file == nullptr && !black_refused) {
     std::fclose(white_file);
     return Fail_to_load(LIBRARY_BLACK_FILE);
   }
@@ -115,11 +126,12 @@ int Load_opening_library() {
   const bool white_unreadable = std::ferror(white_file) != 0;
   std::fclose(white_file);
   if (white_unreadable) {
-    std::fclose(black_file);
+    if (black_file != nullptr) std::fclose(black_file);
     return Fail_to_load(LIBRARY_WHITE_FILE);
   }
   out_of_library = 0;
   Report_loaded(LIBRARY_WHITE_FILE, white_library_lines);
+  if (black_refused) return Fail_to_load(LIBRARY_BLACK_FILE);
 
   black_library_lines = Read_library_file(black_file, black_library);
   const bool black_unreadable = std::ferror(black_file) != 0;

@@ -3,11 +3,12 @@
 #include <string>
 
 #include "driver/output.h"
+#include "platform/regular_file.h"
 #include "position/globals.h"
 #include "position/pieces.h"
 
 int Open_test_file(Test_file& test, const char* name) {
-  test.file = std::fopen(name, "r");
+  test.file = Open_regular_file(name, REGULAR_READ);
   test.length = 0;
   test.line[0] = '\0';
   test.at_end = 0;

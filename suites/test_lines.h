@@ -14,7 +14,7 @@ struct Test_file {
   int at_end;  // the file (or a 0xFF byte) ended the current line
 };
 
-// 1 when the file could be opened for reading.
+// 1 when the name is a regular file that could be opened for reading.
 int Open_test_file(Test_file& test, const char* name);
 void Close_test_file(Test_file& test);
 // Moves on to the next line of at least min_length characters and returns 1, or
