@@ -25,7 +25,11 @@ int Next_test_line(Test_file& test, int min_length);
 // line's end) on a position that Clear_table has just emptied; the mirrored form
 // reflects ranks and exchanges colours. side_to_move is the side the caller will
 // give the position. Returns 1 for eight ranks of eight squares with one king of
-// each colour and the side not to move out of check; otherwise prints one line
-// saying why and returns 0, and the position is not to be used.
+// each colour, no pawn on the first or last rank and the side not to move out of
+// check; otherwise prints one line saying why and returns 0, and the position is
+// not to be used.
 int Parse_placement(const char* line, Table& pos, int side_to_move);
 int Parse_placement_mirrored(const char* line, Table& pos, int side_to_move);
+
+// The line that refuses a test position, with the line's placement; returns 0.
+int Refuse_test_position(const char* line, const char* reason);
