@@ -26,35 +26,6 @@ int library_candidate_last = -1;
 
 namespace {
 
-// Only lines ended by a newline count: a last line without one is left
-// unterminated in its row and never reaches the line count. Nothing is read
-// once the rows are full, and a line that runs on past the scan limit ends the
-// reading too: skipping it to its end could mean reading a huge or endless file
-// for a line that is never used.
-int Read_library_file(FILE* file, char (*lines)[LIBRARY_LINE_SIZE]) {
-  int line_count = 0;
-  int column = 0;  // characters stored of the current line
-  int length = 0;  // characters read of it
-  int c;
-  while (line_count < LIBRARY_MAX_LINES && (c = std::getc(file)) != EOF) {
-    if (c == '\n') {
-      lines[line_count][column] = '\0';
-      ++line_count;
-      column = 0;
-      length = 0;
-      continue;
-    }
-    if (++length > LIBRARY_LINE_SCAN_LIMIT) break;
-    if (c == '\r') {
-      // Files written on Windows read as they do in text mode there.
-    } else if (column < LIBRARY_LINE_CHARS) {
-      lines[line_count][column] = static_cast<char>(c);
-      ++column;
-    }
-  }
-  return line_count;
-}
-
 void Report_loaded(const char* name, int line_count) {
   Print_and_log(std::string("Find library ") + name);
   Log_only("Find lines:" + std::to_string(line_count));
@@ -139,6 +110,32 @@ int Load_opening_library() {
   if (black_unreadable) return Fail_to_load(LIBRARY_BLACK_FILE);
   Report_loaded(LIBRARY_BLACK_FILE, black_library_lines);
   return 1;
+}
+
+// Skipping an overlong line to its end could mean reading a huge or endless
+// file for a line that is never used.
+int Read_library_file(FILE* file, char (*lines)[LIBRARY_LINE_SIZE]) {
+  int line_count = 0;
+  int column = 0;  // characters stored of the current line
+  int length = 0;  // characters read of it
+  int c;
+  while (line_count < LIBRARY_MAX_LINES && (c = std::getc(file)) != EOF) {
+    if (c == '\n') {
+      lines[line_count][column] = '\0';
+      ++line_count;
+      column = 0;
+      length = 0;
+      continue;
+    }
+    if (++length > LIBRARY_LINE_SCAN_LIMIT) break;
+    if (c == '\r') {
+      // Files written on Windows read as they do in text mode there.
+    } else if (column < LIBRARY_LINE_CHARS) {
+      lines[line_count][column] = static_cast<char>(c);
+      ++column;
+    }
+  }
+  return line_count;
 }
 
 int Count_library_candidate(int last, int from, int to) {
