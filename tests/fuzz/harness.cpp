@@ -71,8 +71,13 @@ void Fuzz_set_up() {
   if (done) return;
   done = true;
 
-  char dir[] = "/tmp/belvane-fuzz-XXXXXX";
+  static char dir[] = "/tmp/belvane-fuzz-XXXXXX";
   if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
+  // A run that ends normally takes its directory with it; a crash leaves it to look at.
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  });
 
   std::fflush(stdout);
   Replace_descriptor(STDOUT_FILENO, open("/dev/null", O_WRONLY));
