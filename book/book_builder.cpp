@@ -6,6 +6,7 @@
 
 #include "book/move_text.h"
 #include "platform/output.h"
+#include "platform/regular_file.h"
 #include "position/geometry.h"
 #include "position/globals.h"
 #include "position/pieces.h"
@@ -231,36 +232,54 @@ struct Book_builder {
   }
 };
 
-FILE* Open_library_for_append(const char* name) {
-  FILE* file = std::fopen(name, "a");
-  if (file == nullptr) Print_and_log(std::string("Can't write library ") + name);
-  return file;
+// A library file open for this run's additions, with the length it had before:
+// an addition that cannot be written whole is taken back, so no cut line stays.
+struct Library_append {
+  FILE* file;
+  const char* name;
+  int64_t length_before;
+};
+
+Library_append Open_library_for_append(const char* name) {
+  Library_append append = {Open_regular_file(name, REGULAR_APPEND), name, -1};
+  if (append.file == nullptr) {
+    Print_and_log(std::string("Can't write library ") + name);
+  } else {
+    append.length_before = Regular_file_length(append.file);
+  }
+  return append;
 }
 
-void Close_library(FILE* file, const char* name) {
-  const bool failed = std::ferror(file) != 0;
-  if (std::fclose(file) != 0 || failed) Print_and_log(std::string("Can't write library ") + name);
+void Close_library(const Library_append& append) {
+  bool failed = std::fflush(append.file) != 0 || std::ferror(append.file) != 0;
+  if (failed) Cut_regular_file(append.file, append.length_before);
+  if (std::fclose(append.file) != 0) failed = true;
+  if (failed) Print_and_log(std::string("Can't write library ") + append.name);
 }
 
 // Replays the games of belvane.tmp and appends their opening moves.
 void Write_library_lines() {
-  FILE* tmp = std::fopen(BOOK_TMP_FILE, "r");
+  FILE* tmp = Open_regular_file(BOOK_TMP_FILE, REGULAR_READ);
   if (tmp == nullptr) {
     Print_and_log(std::string("Can't read TMP: ") + BOOK_TMP_FILE);
     return;
   }
-  FILE* white = Open_library_for_append(LIBRARY_WHITE_FILE);
-  FILE* black = white == nullptr ? nullptr : Open_library_for_append(LIBRARY_BLACK_FILE);
-  if (white == nullptr || black == nullptr) {
-    if (white != nullptr) std::fclose(white);
+  const Library_append white = Open_library_for_append(LIBRARY_WHITE_FILE);
+  if (white.file == nullptr) {
+    std::fclose(tmp);
+    return;
+  }
+  const Library_append black = Open_library_for_append(LIBRARY_BLACK_FILE);
+  if (black.file == nullptr) {
+    std::fclose(white.file);
     std::fclose(tmp);
     return;
   }
 
   Move_list* const saved_list = cur_move_list;
   Book_builder builder;
-  builder.white = white;
-  builder.black = black;
+  builder.white = white.file;
+  builder.black = black.file;
   builder.result = BOOK_RESULT_NONE;
   builder.skipping = false;
   builder.started = false;
@@ -270,11 +289,11 @@ void Write_library_lines() {
   while (Read_book_word(tmp, word)) builder.Handle(word);
   cur_move_list = saved_list;
 
-  std::fputc('\n', white);
-  std::fputc('\n', black);
+  std::fputc('\n', white.file);
+  std::fputc('\n', black.file);
   std::fclose(tmp);
-  Close_library(white, LIBRARY_WHITE_FILE);
-  Close_library(black, LIBRARY_BLACK_FILE);
+  Close_library(white);
+  Close_library(black);
   Print_and_log("Done");
 }
 
@@ -282,19 +301,19 @@ void Write_library_lines() {
 
 void Create_book(const char* pgn_name) {
   Print_and_log("Creating BOOK!");
-  FILE* pgn = std::fopen(pgn_name, "r");
+  FILE* pgn = Open_regular_file(pgn_name, REGULAR_READ);
   if (pgn == nullptr) {
-    Print_and_log(std::string("Can't find PGN: ") + pgn_name);
+    // A directory, a FIFO or a device under the name is there but holds no games.
+    Print_and_log(std::string(Name_taken(pgn_name) ? "Can't read PGN: " : "Can't find PGN: ") + pgn_name);
     return;
   }
-  FILE* tmp = std::fopen(BOOK_TMP_FILE, "w");
+  FILE* tmp = Open_regular_file(BOOK_TMP_FILE, REGULAR_WRITE);
   if (tmp == nullptr) {
     std::fclose(pgn);
     Print_and_log(std::string("Can't write TMP: ") + BOOK_TMP_FILE);
     return;
   }
   Copy_pgn_to_tmp(pgn, tmp);
-  // A directory opens like a file and then reads nothing: no games, not an empty collection.
   const bool unreadable = std::ferror(pgn) != 0;
   std::fclose(pgn);
   if (unreadable) {

@@ -7,6 +7,7 @@
 #include "book/book_random.h"
 #include "book/move_text.h"
 #include "platform/output.h"
+#include "platform/regular_file.h"
 #include "position/geometry.h"
 #include "position/globals.h"
 #include "position/print.h"
@@ -31,36 +32,14 @@ int Is_playing_square(int sq) {
   return sq >= A8 && sq <= H1 && sq % 10 >= 1 && sq % 10 <= 8;
 }
 
-// Only lines ended by a newline count: a last line without one is left
-// unterminated in its row and never reaches the line count.
-int Read_library_file(FILE* file, char (*lines)[LIBRARY_LINE_SIZE]) {
-  int line_count = 0;
-  int column = 0;
-  int c;
-  while ((c = std::fgetc(file)) != EOF) {
-    if (line_count >= LIBRARY_MAX_LINES) break;
-    if (c == '\n') {
-      lines[line_count][column] = '\0';
-      ++line_count;
-      column = 0;
-    } else if (c == '\r') {
-      // Files written on Windows read as they do in text mode there.
-    } else if (column < LIBRARY_LINE_CHARS) {
-      lines[line_count][column] = static_cast<char>(c);
-      ++column;
-    }
-  }
-  return line_count;
-}
-
 void Report_loaded(const char* name, int line_count) {
   Print_and_log(std::string("Find library ") + name);
   Log_only("Find lines:" + std::to_string(line_count));
   Seed_book_random_from_time();
 }
 
-// A file that opens but cannot be read (a directory) counts as missing: both
-// libraries stay empty, whichever file failed.
+// A file that cannot be opened or read counts as missing: both libraries stay
+// empty, whichever file failed.
 int Fail_to_load(const char* name) {
   white_library_lines = 0;
   black_library_lines = 0;
@@ -119,10 +98,13 @@ int Append_game_move(int from, int to) {
 }
 
 int Load_opening_library() {
-  FILE* white_file = std::fopen(LIBRARY_WHITE_FILE, "r");
+  FILE* white_file = Open_regular_file(LIBRARY_WHITE_FILE, REGULAR_READ);
   if (white_file == nullptr) return Fail_to_load(LIBRARY_WHITE_FILE);
-  FILE* black_file = std::fopen(LIBRARY_BLACK_FILE, "r");
-  if (black_file == nullptr) {
+  FILE* black_file = Open_regular_file(LIBRARY_BLACK_FILE, REGULAR_READ);
+  // Something under the name that is no file (a directory, a FIFO, a device)
+  // fails like a file that cannot be read: once the white file has been read.
+  const bool black_refused = black_file == nullptr && Name_taken(LIBRARY_BLACK_FILE);
+  if (black_file == nullptr && !black_refused) {
     std::fclose(white_file);
     return Fail_to_load(LIBRARY_BLACK_FILE);
   }
@@ -131,11 +113,12 @@ int Load_opening_library() {
   const bool white_unreadable = std::ferror(white_file) != 0;
   std::fclose(white_file);
   if (white_unreadable) {
-    std::fclose(black_file);
+    if (black_file != nullptr) std::fclose(black_file);
     return Fail_to_load(LIBRARY_WHITE_FILE);
   }
   out_of_library = 0;
   Report_loaded(LIBRARY_WHITE_FILE, white_library_lines);
+  if (black_refused) return Fail_to_load(LIBRARY_BLACK_FILE);
 
   black_library_lines = Read_library_file(black_file, black_library);
   const bool black_unreadable = std::ferror(black_file) != 0;
@@ -143,6 +126,32 @@ int Load_opening_library() {
   if (black_unreadable) return Fail_to_load(LIBRARY_BLACK_FILE);
   Report_loaded(LIBRARY_BLACK_FILE, black_library_lines);
   return 1;
+}
+
+// Skipping an overlong line to its end could mean reading a huge or endless
+// file for a line that is never used.
+int Read_library_file(FILE* file, char (*lines)[LIBRARY_LINE_SIZE]) {
+  int line_count = 0;
+  int column = 0;  // characters stored of the current line
+  int length = 0;  // characters read of it
+  int c;
+  while (line_count < LIBRARY_MAX_LINES && (c = std::getc(file)) != EOF) {
+    if (c == '\n') {
+      lines[line_count][column] = '\0';
+      ++line_count;
+      column = 0;
+      length = 0;
+      continue;
+    }
+    if (++length > LIBRARY_LINE_SCAN_LIMIT) break;
+    if (c == '\r') {
+      // Files written on Windows read as they do in text mode there.
+    } else if (column < LIBRARY_LINE_CHARS) {
+      lines[line_count][column] = static_cast<char>(c);
+      ++column;
+    }
+  }
+  return line_count;
 }
 
 int Count_library_candidate(int last, int from, int to) {

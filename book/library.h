@@ -2,6 +2,8 @@
 // lookup of the game's next move among them and the library hint.
 #pragma once
 
+#include <cstdio>
+
 #include "position/constants.h"
 #include "position/table.h"
 
@@ -31,6 +33,11 @@ extern int library_candidate_last;  // index of the last candidate, -1 for none
 
 // Reads both files; 1 when both opened, 0 (and both libraries empty) otherwise.
 int Load_opening_library();
+
+// One file's lines into the rows; returns how many. Only lines ended by a newline
+// count, each cut to LIBRARY_LINE_CHARS. Nothing more is read once the rows are
+// full, nor past a line that has not ended within LIBRARY_LINE_SCAN_LIMIT characters.
+int Read_library_file(FILE* file, char (*lines)[LIBRARY_LINE_SIZE]);
 
 // Counts (from, to) for the candidate among 0 ... last that has those squares
 // and returns 0, or returns 1 when it is new and the caller must append it.

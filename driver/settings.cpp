@@ -5,6 +5,7 @@
 #include "driver/driver_globals.h"
 #include "driver/word_input.h"
 #include "platform/output.h"
+#include "platform/regular_file.h"
 
 const char* const DEFAULT_SETTINGS_TEXT =
     "hash: 16\n"
@@ -87,19 +88,30 @@ int Read_settings(FILE* in) {
   return key_seen;
 }
 
+// Only a new or empty file is filled: whatever the user keeps under the name stays.
 int Write_default_settings(const char* file_name) {
-  FILE* out = std::fopen(file_name, "wb");
+  FILE* out = Open_regular_file(file_name, REGULAR_APPEND);
   if (out == nullptr) return 0;
+  if (Regular_file_length(out) != 0) {
+    std::fclose(out);
+    return 0;
+  }
   std::size_t n = std::strlen(DEFAULT_SETTINGS_TEXT);
   int written = std::fwrite(DEFAULT_SETTINGS_TEXT, 1, n, out) == n;
   return (std::fclose(out) == 0) && written;
 }
 
 void Load_settings() {
-  FILE* in = std::fopen(SETTINGS_FILE_NAME, "rb");
-  int key_seen = Read_settings(in);
+  FILE* in = Open_regular_file(SETTINGS_FILE_NAME, REGULAR_READ);
+  const int key_seen = Read_settings(in);
+  // Without a known key the reading went on to the end of the file.
+  const bool holds_bytes = in != nullptr && std::ftell(in) > 0;
   if (in != nullptr) std::fclose(in);
   if (key_seen) return;
+  if (holds_bytes) {
+    Print_and_log("Belvane.ini holds no known key: the file is kept as it is and the defaults are used");
+    return;
+  }
   Print_and_log("Can not open Belvane.ini file!");
   Write_default_settings(SETTINGS_FILE_NAME);
 }

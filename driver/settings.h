@@ -1,5 +1,6 @@
-// belvane.ini: read over the built-in defaults at start-up, written anew with
-// default lines when it yields no known key.
+// belvane.ini: read over the built-in defaults at start-up, written with
+// default lines when it is missing or empty. A file the user wrote is never
+// overwritten, even when it yields no known key.
 #pragma once
 
 #include <cstdio>
@@ -7,10 +8,12 @@
 // Sets every setting to its default, then reads the settings of the stream.
 // Returns 1 when at least one known key was read.
 int Read_settings(FILE* in);
-// The default file, byte for byte; 0 when it cannot be written.
+// The default file, byte for byte, into a new or empty regular file; 0 when it
+// is not written.
 int Write_default_settings(const char* file_name);
-// Start-up: reads belvane.ini in the working directory; without a known key
-// prints the message and writes the default file.
+// Start-up: reads belvane.ini in the working directory. Missing, empty or no
+// regular file: prints the message and writes the default file where it can. A
+// file with words but no known key: one line says so and the file stays.
 void Load_settings();
 
 // The stored strength, from the file or the "strong" command: 0 .. STRONG_MAX.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/regular_file.h"
+
 int log_on = 1;
 int add_info_in_log = 0;
 int new_log_after_start = 0;
@@ -9,9 +11,10 @@ int new_log_after_start = 0;
 namespace {
 
 // The log is opened, appended to and closed for every write, so that other
-// programs can read it while the engine runs; a failed open loses the log copy only.
+// programs can read it while the engine runs; a failed open loses the log copy
+// only, and so does a log that is no regular file.
 void Append_to_log(const std::string& text) {
-  FILE* log = std::fopen(LOG_FILE_NAME, "ab");
+  FILE* log = Open_regular_file(LOG_FILE_NAME, REGULAR_APPEND);
   if (log == nullptr) return;
   std::fwrite(text.data(), 1, text.size(), log);
   std::fclose(log);
@@ -43,7 +46,7 @@ void Log_only(const std::string& text) {
 
 void Prepare_log() {
   if (!log_on) return;
-  FILE* log = std::fopen(LOG_FILE_NAME, new_log_after_start ? "wb" : "ab");
+  FILE* log = Open_regular_file(LOG_FILE_NAME, new_log_after_start ? REGULAR_WRITE : REGULAR_APPEND);
   if (log != nullptr) std::fclose(log);
   Log_only("--------------------------");
 }

@@ -135,6 +135,9 @@ constexpr const char* SETTINGS_FILE_NAME = "belvane.ini";
 constexpr int LIBRARY_LINE_CHARS = 91;
 constexpr int LIBRARY_LINE_SIZE = 100;
 constexpr int LIBRARY_MAX_LINES = 2500;
+// A library line not ended within this many characters (a whole game would fit
+// many times over) ends the reading of its file.
+constexpr int LIBRARY_LINE_SCAN_LIMIT = 4096;
 constexpr int LIBRARY_MAX_CANDIDATES = 47;
 constexpr int BOOK_MAX_PLIES = 25;
 constexpr int BOOK_WORD_SIZE = 200;

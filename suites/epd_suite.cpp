@@ -131,15 +131,14 @@ void Test_position(Epd_run& run, const char* line) {
   const char* blank = std::strchr(line, ' ');
   const int side_at = blank == nullptr ? static_cast<int>(std::strlen(line)) : static_cast<int>(blank - line) + 1;
   const int side = line[side_at] == 'w' ? WHITE : BLACK;
-  const bool set_up = Parse_placement(line, pos, side) != 0;
-  if (set_up) pos.Print_table();
   pos.side_to_move = side;
   engine_side = side;
+  const bool set_up = Parse_placement(line, pos, side) != 0 && Set_en_passant_from_line(line, side_at, pos) != 0;
+  if (set_up) pos.Print_table();
 
   run.list.count = 0;
   Extract_solutions(line, &run.solutions);
   if (set_up) {
-    Set_en_passant_from_line(line, side_at, pos);
     Clear_hash();
     pos.Set_keys();
     cur_move_list = &run.list;
@@ -219,22 +218,31 @@ int Move_matches_any(const Table& pos, const Move& m, const Epd_solutions& solut
   return 0;
 }
 
-void Set_en_passant_from_line(const char* line, int side_at, Table& pos) {
+int Set_en_passant_from_line(const char* line, int side_at, Table& pos) {
   pos.ep_flag = 0;
   const int length = static_cast<int>(std::strlen(line));
   for (int k = side_at; k < length; ++k) {
-    if (std::strncmp(line + k, BEST_MOVE_OPCODE, std::strlen(BEST_MOVE_OPCODE)) == 0) return;
+    if (std::strncmp(line + k, BEST_MOVE_OPCODE, std::strlen(BEST_MOVE_OPCODE)) == 0) return 1;
     const int s = Square_from_text(line + k);
     if (s == 0) continue;
+    // The double step went from `start` over s to the pawn's square.
+    int pawn = 0;
+    int start = 0;
     if (pos.side_to_move == WHITE && rank_index[s] == RANK_6 && pos.Array[s + 10] == BLACK_PAWN) {
-      pos.ep_flag = 1;
-      pos.ep_square = s + 10;
+      pawn = s + 10;
+      start = s - 10;
     } else if (pos.side_to_move == BLACK && rank_index[s] == RANK_3 && pos.Array[s - 10] == WHITE_PAWN) {
-      pos.ep_flag = 1;
-      pos.ep_square = s - 10;
+      pawn = s - 10;
+      start = s + 10;
     }
-    return;
+    if (pawn == 0) return 1;
+    if (pos.Array[s] != EMPTY || pos.Array[start] != EMPTY)
+      return Refuse_test_position(line, "the en-passant square or the pawn's start square is not empty");
+    pos.ep_flag = 1;
+    pos.ep_square = pawn;
+    return 1;
   }
+  return 1;
 }
 
 void Run_epd_test(int seconds, const char* file_name) {

@@ -25,9 +25,11 @@ int Move_matches_any(const Table& pos, const Move& m, const Epd_solutions& solut
 
 // The en-passant square of the line, read from the side character on (side_at is
 // its index) up to "bm ". The first square name found is taken only when a pawn
-// of the side not to move can have just passed over it; the position's ep_square
-// then names that pawn. Otherwise the position gets no en-passant square.
-void Set_en_passant_from_line(const char* line, int side_at, Table& pos);
+// of the side not to move stands right behind it; the position's ep_square then
+// names that pawn. Otherwise the position gets no en-passant square. Returns 0,
+// after the refusing line, when that pawn cannot have just made its double step
+// because a man stands on the square it passed or the one it came from.
+int Set_en_passant_from_line(const char* line, int side_at, Table& pos);
 
 // The whole suite, each position searched for the given seconds.
 void Run_epd_test(int seconds, const char* file_name);

@@ -3,10 +3,11 @@
 #include <string>
 
 #include "platform/output.h"
+#include "platform/regular_file.h"
 #include "position/pieces.h"
 
 int Open_test_file(Test_file& test, const char* name) {
-  test.file = std::fopen(name, "r");
+  test.file = Open_regular_file(name, REGULAR_READ);
   test.length = 0;
   test.line[0] = '\0';
   test.at_end = 0;
@@ -77,12 +78,6 @@ int Other_colour(int code) {
   return w_figure(code) ? BLACK_BIT | ((code & 0x3F) << 6) : WHITE_BIT | ((code & 0xFC0) >> 6);
 }
 
-int Refuse(const char* line, const char* reason) {
-  std::string placement;
-  for (const char* p = line; *p != '\0' && *p != ' '; ++p) placement += *p;
-  Print_and_log(std::string("Bad test position (") + reason + "): " + placement);
-  return 0;
-}
 
 int Parse(const char* line, Table& pos, int side_to_move, bool mirrored) {
   int row_start = mirrored ? A1 : A8;
@@ -94,15 +89,18 @@ int Parse(const char* line, Table& pos, int side_to_move, bool mirrored) {
   for (const char* p = line; *p != '\0' && *p != ' '; ++p) {
     const char c = *p;
     if (c == '/') {
-      if (column != 8 || ranks_done == 7) return Refuse(line, "not 8 x 8 squares");
+      if (column != 8 || ranks_done == 7) return Refuse_test_position(line, "not 8 x 8 squares");
       ++ranks_done;
       row_start += next_rank;
       column = 0;
     } else if (c >= '1' && c <= '8') {
       column += c - '0';
-      if (column > 8) return Refuse(line, "not 8 x 8 squares");
+      if (column > 8) return Refuse_test_position(line, "not 8 x 8 squares");
     } else if (int code = Code_of_letter(c)) {
-      if (column >= 8) return Refuse(line, "not 8 x 8 squares");
+      if (column >= 8) return Refuse_test_position(line, "not 8 x 8 squares");
+      // No pawn ever stands there: the generators would give it moves off its rank.
+      if (Is_pawn(code) && (ranks_done == 0 || ranks_done == 7))
+        return Refuse_test_position(line, "a pawn on the first or last rank");
       if (mirrored) code = Other_colour(code);
       pos.Place(row_start + column, code);
       if (code == WHITE_KING) ++white_kings;
@@ -110,15 +108,22 @@ int Parse(const char* line, Table& pos, int side_to_move, bool mirrored) {
       ++column;
     }
   }
-  if (ranks_done != 7 || column != 8) return Refuse(line, "not 8 x 8 squares");
-  if (white_kings != 1 || black_kings != 1) return Refuse(line, "not one king of each colour");
+  if (ranks_done != 7 || column != 8) return Refuse_test_position(line, "not 8 x 8 squares");
+  if (white_kings != 1 || black_kings != 1) return Refuse_test_position(line, "not one king of each colour");
   pos.Derive_from_board();
   if (pos.In_check(side_to_move == WHITE ? BLACK : WHITE))
-    return Refuse(line, "the side not to move is in check");
+    return Refuse_test_position(line, "the side not to move is in check");
   return 1;
 }
 
 }  // namespace
+
+int Refuse_test_position(const char* line, const char* reason) {
+  std::string placement;
+  for (const char* p = line; *p != '\0' && *p != ' '; ++p) placement += *p;
+  Print_and_log(std::string("Bad test position (") + reason + "): " + placement);
+  return 0;
+}
 
 int Parse_placement(const char* line, Table& pos, int side_to_move) { return Parse(line, pos, side_to_move, false); }
 

@@ -14,7 +14,7 @@ struct Test_file {
   int at_end;  // the file (or a 0xFF byte) ended the current line
 };
 
-// 1 when the file could be opened for reading.
+// 1 when the name is a regular file that could be opened for reading.
 int Open_test_file(Test_file& test, const char* name);
 void Close_test_file(Test_file& test);
 // Moves on to the next line of at least min_length characters and returns 1, or
@@ -25,7 +25,11 @@ int Next_test_line(Test_file& test, int min_length);
 // line's end) on a position that Clear_table has just emptied; the mirrored form
 // reflects ranks and exchanges colours. side_to_move is the side the caller will
 // give the position. Returns 1 for eight ranks of eight squares with one king of
-// each colour and the side not to move out of check; otherwise prints one line
-// saying why and returns 0, and the position is not to be used.
+// each colour, no pawn on the first or last rank and the side not to move out of
+// check; otherwise prints one line saying why and returns 0, and the position is
+// not to be used.
 int Parse_placement(const char* line, Table& pos, int side_to_move);
 int Parse_placement_mirrored(const char* line, Table& pos, int side_to_move);
+
+// The line that refuses a test position, with the line's placement; returns 0.
+int Refuse_test_position(const char* line, const char* reason);

@@ -1,13 +1,11 @@
 #include "tablebases/tb_cache.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/types.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/regular_file.h"
 #include "tablebases/tb_decoder.h"
 #include "tablebases/tb_files.h"
 #include "tablebases/tb_types.h"
@@ -124,24 +122,9 @@ Tb_cache_entry** Tb_new_buckets() {
 void Tb_free_buckets(Tb_cache_entry** buckets) { std::free(buckets); }
 
 FILE* Tb_open_regular_file(const char* path) {
-  if (!path) return nullptr;
-  // Non-blocking, so that a FIFO named like a table cannot hang the open.
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return nullptr;
-  }
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  FILE* f = fdopen(fd, "rb");
-  if (!f) {
-    close(fd);
-    return nullptr;
-  }
+  FILE* f = Open_regular_file(path, REGULAR_READ);
   // Whole blocks are read at a time: a stdio buffer would only add a copy.
-  setvbuf(f, nullptr, _IONBF, 0);
+  if (f) setvbuf(f, nullptr, _IONBF, 0);
   return f;
 }
 

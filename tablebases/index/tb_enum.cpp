@@ -1,6 +1,9 @@
 #include "tablebases/index/tb_enum.h"
 
+#include <cstring>
+
 #include "tablebases/index/tb_index.h"
+#include "tablebases/tb_tree.h"
 
 uint8_t* enum_ordinal[ENUM_KINDS];
 uint8_t enum_count[ENUM_KINDS][TB_SQUARES];
@@ -81,9 +84,16 @@ void Enum_men(uint32_t* offsets, const King_pair_table& pairs, int men, const Ma
   *total = running;
 }
 
+// Like every tablebase block: a failed allocation ends the process with its message.
+void* Enum_block(size_t bytes) {
+  tb_enum_bytes += static_cast<uint32_t>(bytes);
+  void* block = Tb_alloc(bytes);
+  std::memset(block, 0, bytes);
+  return block;
+}
+
 uint32_t* New_offsets(int pairs) {
-  tb_enum_bytes += static_cast<uint32_t>(pairs * sizeof(uint32_t));
-  return new uint32_t[pairs]();
+  return static_cast<uint32_t*>(Enum_block(static_cast<size_t>(pairs) * sizeof(uint32_t)));
 }
 
 Man_rows Rows(int kind) { return {enum_count[kind], enum_ordinal[kind]}; }
@@ -129,8 +139,7 @@ void Tb_init_enumerations() {
   if (tb_enum_built) return;
   tb_enum_built = 1;
   for (int kind = 0; kind < ENUM_KINDS; ++kind) {
-    enum_ordinal[kind] = new uint8_t[TB_SQUARES * TB_SQUARES];
-    tb_enum_bytes += TB_SQUARES * TB_SQUARES;
+    enum_ordinal[kind] = static_cast<uint8_t*>(Enum_block(TB_SQUARES * TB_SQUARES));
     Tb_enum_squares(kind, enum_ordinal[kind], enum_count[kind]);
   }
   for (int k1 = 0; k1 < ENUM_KINDS; ++k1) {

@@ -217,6 +217,40 @@ TEST_F(Library_test, OnlyLinesEndedByANewlineCountAndFilesStopAt2500Lines) {
   EXPECT_EQ(printed, "1 e2e4  2500 \n");
 }
 
+// What the loader reads of a file: nothing past the 2500th line, and nothing
+// past a line that has not ended within the scan limit (as a huge or sparse file
+// of zero bytes has not). The file position tells where the reading stopped.
+TEST_F(Library_test, ReadingStopsWhenTheRowsAreFullAndAtALineThatNeverEnds) {
+  static char rows[LIBRARY_MAX_LINES][LIBRARY_LINE_SIZE];
+  const std::string overlong = std::string(95, 'e') + "\n";
+  struct Reading {
+    const char* name;
+    std::string text;
+    int lines;
+    long read;  // bytes read before the loader stopped
+  };
+  const std::string kept = Repeat(overlong, LIBRARY_MAX_LINES);
+  const std::string endless = std::string(100000, '\0');
+  const Reading readings[] = {
+      {"full rows, then garbage", kept + std::string(5000, 'x') + "\n" + overlong, LIBRARY_MAX_LINES,
+       static_cast<long>(kept.size())},
+      {"a line that never ends", "e2e4\nd2d4\n" + endless + "\ne2e4\n", 2,
+       static_cast<long>(10 + LIBRARY_LINE_SCAN_LIMIT + 1)},
+      {"longest line still read", std::string(LIBRARY_LINE_SCAN_LIMIT, 'e') + "\nd2d4\n", 2,
+       static_cast<long>(LIBRARY_LINE_SCAN_LIMIT + 6)},
+  };
+  for (const Reading& r : readings) {
+    Write_file("book", r.text);
+    FILE* file = std::fopen("book", "r");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(Read_library_file(file, rows), r.lines) << r.name;
+    EXPECT_EQ(std::ftell(file), r.read) << r.name;
+    std::fclose(file);
+    for (int i = 0; i < r.lines; ++i) ASSERT_LE(std::strlen(rows[i]), static_cast<size_t>(LIBRARY_LINE_CHARS)) << r.name;
+  }
+  EXPECT_EQ(std::string(rows[1]), "d2d4");
+}
+
 TEST_F(Library_test, PlyAheadOfTheMoveStringReadsNothingPastALine) {
   // The longer first load leaves old characters behind the shorter line's end.
   Load("e2e4e7e5g1f3b8c6\n", "");

@@ -16,6 +16,9 @@
 namespace {
 
 const std::string MESSAGE = "Can not open Belvane.ini file!";
+// A file with words but no known key is kept.
+const std::string KEPT_MESSAGE =
+    "Belvane.ini holds no known key: the file is kept as it is and the defaults are used";
 
 // What start-up prints after the settings message.
 std::vector<std::string> Start_up_report(const std::string& tb_path, int hash_mb) {
@@ -26,7 +29,7 @@ std::vector<std::string> Start_up_report(const std::string& tb_path, int hash_mb
 struct Start_up_case {
   const char* name;
   std::optional<std::string> ini;  // none: no belvane.ini at all
-  bool message;                    // the settings message and a default file
+  const std::string* message;      // the settings line, if any; MESSAGE comes with a default file
   bool log_written;
   std::string tb_path;
   bool check;  // unrecognised words are answered
@@ -36,20 +39,22 @@ struct Start_up_case {
 void PrintTo(const Start_up_case& c, std::ostream* out) { *out << c.name; }
 
 const Start_up_case START_UP_CASES[] = {
-    {"no_file", std::nullopt, true, true, "", false, 16},
-    {"empty_file", std::string(""), true, true, "", false, 16},
-    {"hash_64", std::string("hash: 64\n"), false, true, "", false, 64},
-    {"hash_capitals_hex", std::string("HASH: 0x40\n"), false, true, "", false, 64},
-    {"hash_octal", std::string("hash: 0100"), false, true, "", false, 64},
-    {"only_unknown_keys", std::string("save_in_log: on\nhash 16\nhash:16\n"), true, true, "", false, 16},
-    {"log_off", std::string("log: off\n"), false, false, "", false, 16},
-    {"tb_path", std::string("TbPath: /data/tb;/more/tb\n"), false, true, "/data/tb;/more/tb", false, 16},
-    {"tb_path_two_words", std::string("TbPath: first second\n"), false, true, "first", false, 16},
-    {"check_on", std::string("check: on\n"), false, true, "", true, 16},
-    {"check_stays_on", std::string("check: ON check: off\n"), false, true, "", true, 16},
-    {"check_yes", std::string("check: yes\n"), false, true, "", false, 16},
-    {"strong_clamped", std::string("strong: 5000\n"), false, true, "", false, 16},
-    {"default_file", std::string(DEFAULT_SETTINGS_TEXT), false, true, "", false, 16},
+    {"no_file", std::nullopt, &MESSAGE, true, "", false, 16},
+    {"empty_file", std::string(""), &MESSAGE, true, "", false, 16},
+    {"hash_64", std::string("hash: 64\n"), nullptr, true, "", false, 64},
+    {"hash_capitals_hex", std::string("HASH: 0x40\n"), nullptr, true, "", false, 64},
+    {"hash_octal", std::string("hash: 0100"), nullptr, true, "", false, 64},
+    {"only_unknown_keys", std::string("save_in_log: on\nhash 16\nhash:16\n"), &KEPT_MESSAGE, true, "", false, 16},
+    {"binary_no_key", std::string("\x7f" "ELF\x02\x01\xff\xfe\x80 hash;64 \x01\x02\n"), &KEPT_MESSAGE, true, "",
+     false, 16},
+    {"log_off", std::string("log: off\n"), nullptr, false, "", false, 16},
+    {"tb_path", std::string("TbPath: /data/tb;/more/tb\n"), nullptr, true, "/data/tb;/more/tb", false, 16},
+    {"tb_path_two_words", std::string("TbPath: first second\n"), nullptr, true, "first", false, 16},
+    {"check_on", std::string("check: on\n"), nullptr, true, "", true, 16},
+    {"check_stays_on", std::string("check: ON check: off\n"), nullptr, true, "", true, 16},
+    {"check_yes", std::string("check: yes\n"), nullptr, true, "", false, 16},
+    {"strong_clamped", std::string("strong: 5000\n"), nullptr, true, "", false, 16},
+    {"default_file", std::string(DEFAULT_SETTINGS_TEXT), nullptr, true, "", false, 16},
 };
 
 class Start_up : public testing::TestWithParam<Start_up_case> {};
@@ -65,7 +70,7 @@ TEST_P(Start_up, TranscriptFilesAndCheck) {
   ASSERT_TRUE(complete) << engine.All_output() << engine.Error_output();
 
   std::vector<std::string> expected;
-  if (c.message) expected.push_back(MESSAGE);
+  if (c.message != nullptr) expected.push_back(*c.message);
   for (const std::string& line : Start_up_report(c.tb_path, c.hash_mb)) expected.push_back(line);
   EXPECT_EQ(lines, expected);
 
@@ -80,7 +85,7 @@ TEST_P(Start_up, TranscriptFilesAndCheck) {
   EXPECT_EQ(engine.Wait_exit(), 0);
   EXPECT_EQ(engine.Read_to_end(), std::vector<std::string>{});
 
-  if (c.message) {
+  if (c.message == &MESSAGE) {
     EXPECT_EQ(engine.Read_file("belvane.ini"), DEFAULT_SETTINGS_TEXT);
   } else {
     EXPECT_EQ(engine.Read_file("belvane.ini"), *c.ini);

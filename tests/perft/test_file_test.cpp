@@ -148,6 +148,12 @@ TEST_F(TestFiles, PlacementChecks) {
       {"4k3/8/8/8/8/8/4R3/4K3 w", WHITE,
        "Bad test position (the side not to move is in check): 4k3/8/8/8/8/8/4R3/4K3"},
       {"4k3/8/8/8/8/8/4R3/4K3 b", BLACK, ""},
+      // No pawn ever stands on the first or last rank, of either colour.
+      {"4k3/8/8/8/8/8/8/P3K3 w", WHITE, "Bad test position (a pawn on the first or last rank): 4k3/8/8/8/8/8/8/P3K3"},
+      {"4k3/8/8/8/8/8/8/4K2p w", WHITE, "Bad test position (a pawn on the first or last rank): 4k3/8/8/8/8/8/8/4K2p"},
+      {"P3k3/8/8/8/8/8/8/4K3 w", WHITE, "Bad test position (a pawn on the first or last rank): P3k3/8/8/8/8/8/8/4K3"},
+      {"3pk3/8/8/8/8/8/8/4K3 w", WHITE, "Bad test position (a pawn on the first or last rank): 3pk3/8/8/8/8/8/8/4K3"},
+      {"4k3/p7/8/8/8/8/7P/4K3 w", WHITE, ""},
   };
   for (const Refusal& c : cases) {
     Table pos;
@@ -162,6 +168,18 @@ TEST_F(TestFiles, PlacementChecks) {
         ASSERT_EQ(pos.Array[sq], OFF_BOARD) << c.line << " square " << sq;
       }
     }
+  }
+}
+
+// The mirrored form refuses the same placements: its ranks are only reversed.
+TEST_F(TestFiles, MirroredFormRefusesPawnsOnTheEdgeRanks) {
+  for (const char* line : {"4k3/8/8/8/8/8/8/P3K3", "p3k3/8/8/8/8/8/8/4K3"}) {
+    Table pos;
+    pos.Clear_table();
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(Parse_placement_mirrored(line, pos, BLACK), 0) << line;
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              std::string("Bad test position (a pawn on the first or last rank): ") + line + "\n");
   }
 }
 

@@ -216,6 +216,29 @@ TEST_P(Epd_en_passant, SquareFromTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Epd_en_passant, ::testing::ValuesIn(en_passant_cases));
 
+// A pawn behind the square that cannot have just passed it: a man on the square
+// itself or on the one it came from. The whole position is refused, so that no
+// move list offers a pawn taking its own man.
+TEST(EpdEnPassant, DoubleStepOverAManRefusesThePosition) {
+  Prepare_engine();
+  const char* const lines[] = {
+      "4k3/8/4N3/3Pp3/8/8/8/4K3 w - e6",
+      "4k3/4n3/8/3Pp3/8/8/8/4K3 w - e6 bm Kd2;",
+      "4k3/8/8/8/3pP3/4n3/8/4K3 b - e3",
+      "4k3/8/8/8/3pP3/8/4N3/4K3 b - e3 bm Kd7;",
+  };
+  for (const char* line : lines) {
+    Table pos = Position(line);
+    const std::string text = line;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(Set_en_passant_from_line(line, static_cast<int>(text.find(' ')) + 1, pos), 0) << line;
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Bad test position (the en-passant square or the pawn's start square is not empty): " +
+                  text.substr(0, text.find(' ')) + "\n");
+    EXPECT_EQ(pos.ep_flag, 0) << line;
+  }
+}
+
 // The square found is one the generators can take on.
 TEST(EpdEnPassant, DerivedSquareGivesTheCapture) {
   Prepare_engine();

@@ -102,6 +102,19 @@ TEST_F(Epd_run, RefusedPlacementCountsAsAnError) {
   EXPECT_EQ(out.back(), "1 ");
 }
 
+// The pawn on d5 would take its own knight en passant: the position is refused
+// before any move list is printed, and counts as an error.
+TEST_F(Epd_run, EnPassantOverItsOwnManIsRefused) {
+  Write_file("ep.epd", "4k3/8/4N3/3Pp3/8/8/8/4K3 w - e6 bm dxe6;\n");
+  const std::string printed = Output_of([] { Run_epd_test(1, "ep.epd"); });
+  const std::vector<std::string> out = Split_lines(printed);
+  EXPECT_EQ(Lines_starting(out, "Bad test position"),
+            std::vector<std::string>{"Bad test position (the en-passant square or the pawn's start square is not "
+                                     "empty): 4k3/8/4N3/3Pp3/8/8/8/4K3"});
+  EXPECT_EQ(printed.find("d5e6"), std::string::npos) << printed;
+  EXPECT_EQ(Lines_starting(out, "move: "), std::vector<std::string>{"move: Error Speed: 0 KNodes/sec"});
+}
+
 TEST_F(Epd_run, LongLinesAndManySolutionWords) {
   std::string line = ONE_MOVE;
   for (int i = 0; i < 200; ++i) line += " " + std::string(80, 'e');

@@ -17,6 +17,10 @@ class Engine_process {
   Engine_process(const Engine_process&) = delete;
   Engine_process& operator=(const Engine_process&) = delete;
 
+  // For the next start: no file the engine writes may grow past this many
+  // bytes; a write beyond fails as on a full disk (the signal is ignored).
+  void Limit_file_size(long bytes) { file_size_limit_ = bytes; }
+
   // Starts the engine in the directory; false when it could not be started.
   bool Start();
   bool Running() const { return pid_ > 0; }
@@ -77,6 +81,7 @@ class Engine_process {
   void Close_fd(int* fd);
 
   std::string dir_;
+  long file_size_limit_ = -1;  // none
   pid_t pid_ = -1;
   int exit_status_ = -1;
   int in_fd_ = -1;

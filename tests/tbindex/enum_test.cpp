@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "tablebases/index/tb_enum.h"
@@ -217,6 +223,38 @@ TEST_F(Enumeration, BuiltCombinationsAndBytes) {
   EXPECT_EQ(tb_enum_bytes, 361920u);
   Tb_init_enumerations();
   EXPECT_EQ(tb_enum_bytes, 361920u);
+}
+
+// Like every tablebase block, the tables come from Tb_alloc: without memory the
+// build ends the process with its one line and exit code 1, not an abort.
+void Build_without_memory() {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  dup2(STDERR_FILENO, STDOUT_FILENO);
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (16u << 20);
+  const rlimit limit = {room, room};
+  if (setrlimit(RLIMIT_AS, &limit) != 0) std::exit(2);
+  // The blocks are chained so that no allocation can be optimised away.
+  void* chain = nullptr;
+  for (size_t size : {size_t{1} << 20, size_t{4096}, size_t{64}}) {
+    while (void* block = std::malloc(size)) {
+      *static_cast<void**>(block) = chain;
+      chain = block;
+    }
+  }
+  std::printf("%p\n", chain);
+  tb_enum_built = 0;
+  Tb_init_enumerations();
+  std::exit(0);
+}
+
+TEST(EnumerationDeathTest, FailedAllocationEndsWithItsMessage) {
+#ifdef BELVANE_SANITIZE_BUILD
+  GTEST_SKIP() << "the sanitizers' allocator cannot run under an address-space limit";
+#endif
+  EXPECT_EXIT(Build_without_memory(), ::testing::ExitedWithCode(1),
+              "\\*\\*\\* Cannot allocate 4096 bytes of memory");
 }
 
 }  // namespace
