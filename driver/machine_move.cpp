@@ -1,6 +1,7 @@
 #include "driver/machine_move.h"
 
 #include <string>
+#include <vector>
 
 #include "book/library.h"
 #include "driver/driver_globals.h"
@@ -52,17 +53,37 @@ void Set_time_limit() {
   Log_allotment(a);
 }
 
-// After the move: the side now to move is the other one; play goes on after any
-// claim. The fifty-move rule is judged by the counter before the move.
-void Claim_after_own_move(const Table& pos, int fifty_before, int root_searched, int last_score) {
+// The claims after the engine's own move; play goes on after any of them. A
+// front end checks a claim against the position it knows, so one that held
+// before the move goes out before the move line, and one that the move brings
+// about (a third occurrence, a capture that leaves too little material) after
+// it: sent earlier, the front end takes it for false and forfeits the engine.
+struct Own_move_claims {
+  std::vector<std::string> before_move_line;
+  std::vector<std::string> after_move_line;
+};
+
+// After the move: the side now to move is the other one. The fifty-move rule is
+// judged by the counter before the move.
+Own_move_claims Claims_after_own_move(const Table& pos, int fifty_before, int root_searched, int last_score,
+                                      int insufficient_before) {
+  Own_move_claims claims;
   const int other = 1 - pos.side_to_move;
   if (Is_threefold_repetition(other, pos.Array)) {
-    Print_and_log("1/2-1/2 {Draw by repetition}");
+    claims.after_move_line.push_back("1/2-1/2 {Draw by repetition}");
   } else if (fifty_before >= FIFTY_MOVE_PLIES &&
              (!root_searched || (last_score != MATE_SCORE && last_score != -MATE_SCORE))) {
-    Print_and_log("1/2-1/2 {Draw by the 50 moves rule}");
+    claims.before_move_line.push_back("1/2-1/2 {Draw by the 50 moves rule}");
   }
-  if (Insufficient_material(pos)) Print_and_log("1/2-1/2 {Draw by insufficient material}");
+  if (Insufficient_material(pos)) {
+    (insufficient_before ? claims.before_move_line : claims.after_move_line)
+        .push_back("1/2-1/2 {Draw by insufficient material}");
+  }
+  return claims;
+}
+
+void Print_claims(const std::vector<std::string>& claims) {
+  for (const std::string& claim : claims) Print_and_log(claim);
 }
 
 }  // namespace
@@ -138,16 +159,20 @@ void Table::Mashine_chod() {
   }
 
   const int moved = list.count >= 1;
+  Own_move_claims claims;
   if (moved) {
     const int fifty_before = fifty_move_count;
+    const int insufficient_before = Insufficient_material(*this);
     Enter_game_move(*this, result.best, SEARCHED_MOVE);
-    Claim_after_own_move(*this, fifty_before, result.root_searched, result.score);
+    claims = Claims_after_own_move(*this, fifty_before, result.root_searched, result.score, insufficient_before);
+    Print_claims(claims.before_move_line);
   }
   make_moves_game = Next_moves_made(make_moves_game, all_moves_game);
   if (moved) {
     Print_piece("move ");
     Print_move(result.best.posFrom, result.best.posTo, result.best.posInfo);
     Print_end_line();
+    Print_claims(claims.after_move_line);
   }
   const uint32_t used = Elapsed_ms();
   own_time_estimate = Clamp_to_int(static_cast<int64_t>(engine_time) * 10 - used);

@@ -10,6 +10,7 @@
 #include "driver/word_input.h"
 #include "platform/output.h"
 #include "position/globals.h"
+#include "position/history.h"
 #include "position/print.h"
 #include "suites/epd_suite.h"
 #include "suites/eval_suite.h"
@@ -51,17 +52,23 @@ void Command_hint() {
   Library_hint(game_table);
 }
 
-// The analysis searches a copy until input arrives; what the machine's move
-// records (the history, the counters) stays recorded.
+// The analysis searches a copy until input arrives. The move it makes there was
+// never played: recorded in the game history or the fifty-move count it would
+// make later claims of a repetition or of fifty moves false. The rest of what
+// the machine's move records (the ply and control counts, the hint) stays.
 void Command_analyze() {
   const int saved_engine_time = engine_time;
   const int saved_out_of_library = out_of_library;
+  const int saved_fifty_move_count = fifty_move_count;
+  const Game_history_copy saved_history = Save_game_history();
   out_of_library = 1;
   engine_time = ANALYZE_TIME;
   Table copy = game_table;
   copy.Mashine_chod();
   engine_time = saved_engine_time;
   out_of_library = saved_out_of_library;
+  fifty_move_count = saved_fifty_move_count;
+  Restore_game_history(saved_history);
 }
 
 void Command_edit() { Run_edit_mode(); }

@@ -36,7 +36,9 @@ void Report_tablebases() {
   if (max_tb_men > 0) {
     Print_and_log("I have found " + std::to_string(max_tb_men) + "-man Endgame Table Basec");
   } else {
-    Print_and_log("I have not found Endgame Table Basec");
+    // A front end drops an engine whose line holds "not found", so the
+    // report of no tables must not use those words.
+    Print_and_log("I have found no Endgame Table Basec");
   }
 }
 

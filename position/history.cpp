@@ -1,5 +1,6 @@
 #include "position/history.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "position/globals.h"
@@ -32,6 +33,21 @@ void Push_game_history(int side, const int* board) {
   ++game_history_last;
   game_history_sides[game_history_last] = side;
   std::memcpy(game_history_boards[game_history_last], board, sizeof(game_history_boards[0]));
+}
+
+Game_history_copy Save_game_history() {
+  const int count = game_history_last + 1;
+  Game_history_copy copy;
+  copy.sides.assign(game_history_sides, game_history_sides + count);
+  copy.boards.assign(&game_history_boards[0][0], &game_history_boards[0][0] + count * BOARD_SQUARES);
+  return copy;
+}
+
+void Restore_game_history(const Game_history_copy& copy) {
+  const int count = static_cast<int>(copy.sides.size());
+  std::copy(copy.sides.begin(), copy.sides.end(), game_history_sides);
+  std::copy(copy.boards.begin(), copy.boards.end(), &game_history_boards[0][0]);
+  game_history_last = count - 1;
 }
 
 int Is_threefold_repetition(int side, const int* board) {

@@ -25,7 +25,7 @@ std::string Repeat(const std::string& line, int times) {
 }
 
 Lines Start_up_lines(const Lines& library_lines) {
-  Lines lines = {"Belvane version 3.0", "", "FileEGTB = ", "I have not found Endgame Table Basec",
+  Lines lines = {"Belvane version 3.0", "", "FileEGTB = ", "I have found no Endgame Table Basec",
                  "Hashsize 16777216 bytes"};
   lines.insert(lines.end(), library_lines.begin(), library_lines.end());
   return lines;

@@ -22,7 +22,7 @@ const std::string KEPT_MESSAGE =
 
 // What start-up prints after the settings message.
 std::vector<std::string> Start_up_report(const std::string& tb_path, int hash_mb) {
-  return {"Belvane version 3.0", "", "FileEGTB = " + tb_path, "I have not found Endgame Table Basec",
+  return {"Belvane version 3.0", "", "FileEGTB = " + tb_path, "I have found no Endgame Table Basec",
           "Hashsize " + std::to_string(hash_mb * 1048576) + " bytes", "Can not open library bwhite"};
 }
 

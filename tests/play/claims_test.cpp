@@ -110,6 +110,36 @@ TEST_F(Claims, ThreefoldRepetitionByKnightMoves) {
   EXPECT_EQ(engine_.Sync(), std::vector<std::string>{REPETITION});
 }
 
+// A front end checks a claim against the position it has, so a draw that the
+// machine's own move brings about is claimed after its move line.
+TEST_F(Claims, ADrawTheMachinesMoveBringsAboutFollowsItsMoveLine) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> script;  // Black to move, the machine's move forced
+    const char* move;
+    std::string claim;
+  };
+  // The first position after h8 stands once before the shuttle starts, so the
+  // machine's forced h8 makes its third occurrence while the position it moves
+  // from has stood only twice.
+  const Case cases[] = {
+      {"repetition",
+       Join(Edit_script("6k1/R7/8/8/8/B7/8/2K3N1"),
+            {"black", "force", "g8h8", "g1f3", "h8g8", "f3g1", "g8h8", "g1f3", "h8g8", "f3g1", "go"}),
+       "move g8h8 ", REPETITION},
+      {"capture down to a lone knight", Join(Edit_script("4k3/4R3/4N3/8/8/8/8/K7"), {"black", "go"}),
+       "move e8e7 ", INSUFFICIENT},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    engine_.Send_all(c.script);
+    std::string last;
+    EXPECT_EQ(engine_.Until_move(&last), std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(last, c.move) << c.what;
+    EXPECT_EQ(engine_.Sync(), std::vector<std::string>{c.claim}) << c.what;
+  }
+}
+
 TEST_F(Claims, ForceModeRecordsMovesWithoutClaimsOrReplies) {
   engine_.Send("force");
   engine_.Send_all({"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3"});

@@ -102,4 +102,25 @@ TEST_F(History, FullHistoryDropsTheOldest) {
   EXPECT_EQ(game_history_last, GAME_HISTORY_SIZE - 1);
 }
 
+TEST_F(History, RestoringTakesBackPushesAlsoOnAFullHistory) {
+  for (int filled : {0, 3, GAME_HISTORY_SIZE}) {
+    Clear_game_history();
+    for (int i = 0; i < filled; ++i) Push_game_history(i % 2, i % 2 ? other.Array : start.Array);
+    const Game_history_copy saved = Save_game_history();
+    const int before = Is_repeated_position(WHITE, start.Array);
+    // A full history drops its oldest position, which the restore brings back.
+    Push_game_history(BLACK, start.Array);
+    Push_game_history(BLACK, start.Array);
+    EXPECT_EQ(Is_repeated_position(BLACK, start.Array), 1) << filled;
+    Restore_game_history(saved);
+    EXPECT_EQ(game_history_last, filled - 1) << filled;
+    EXPECT_EQ(Is_repeated_position(BLACK, start.Array), 0) << filled;
+    EXPECT_EQ(Is_repeated_position(WHITE, start.Array), before) << filled;
+    if (filled > 0) {
+      EXPECT_EQ(game_history_sides[0], WHITE) << filled;
+      EXPECT_TRUE(std::equal(start.Array, start.Array + BOARD_SQUARES, game_history_boards[0])) << filled;
+    }
+  }
+}
+
 }  // namespace

@@ -37,7 +37,7 @@ const std::map<std::string, std::string> REGULAR_FILES = {
     {"eval.epd", POSITION}};
 
 Lines Start_up(int hash_mb, const Lines& library) {
-  Lines lines = {"Belvane version 3.0", "", "FileEGTB = ", "I have not found Endgame Table Basec",
+  Lines lines = {"Belvane version 3.0", "", "FileEGTB = ", "I have found no Endgame Table Basec",
                  "Hashsize " + std::to_string(hash_mb * 1048576) + " bytes"};
   lines.insert(lines.end(), library.begin(), library.end());
   return lines;

@@ -92,5 +92,10 @@ class Engine_process {
   std::string error_output_;
 };
 
+// A fresh directory under the temporary directory; empty when none could be made.
+std::string Make_temp_directory();
+// Removes a directory and everything in it; nothing for an empty name.
+void Remove_directory(const std::string& dir);
+
 // Splits a text at its line ends; a last piece without one counts as a line.
 std::vector<std::string> Split_lines(const std::string& text);

@@ -32,7 +32,7 @@ struct Start_case {
 
 TEST(TbStartUp, ReportsTheLargestTableFound) {
   const Start_case cases[] = {
-      {"none", {}, "I have not found Endgame Table Basec"},
+      {"none", {}, "I have found no Endgame Table Basec"},
       {"three men", {{"kpk.nbw", 81664}}, "I have found 3-man Endgame Table Basec"},
       {"four men", {{"kpk.nbb", 84012}, {"krkr.nbw", 1649196}}, "I have found 4-man Endgame Table Basec"},
       {"five men", {{"kqqqk.nbb", 17472840}}, "I have found 5-man Endgame Table Basec"},
