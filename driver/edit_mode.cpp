@@ -29,11 +29,26 @@ int Man_of(char letter, int capitals_black) {
   return 0;
 }
 
+bool Is_clearing_word(const char* word) { return Equal_ignoring_case(word, "clear") || Equal_ignoring_case(word, "#"); }
+
+// A front end sets a position up by clearing the board and placing every man;
+// its protocol has no castling words, so a king and a rook on their initial
+// squares keep that castling, as the front end assumes. Refusing it would
+// refuse the opponent's legal castling move.
+void Castling_from_the_men(Table& pos) {
+  const bool white_king = pos.Array[E1] == WHITE_KING;
+  const bool black_king = pos.Array[E8] == BLACK_KING;
+  pos.wRokirK = !(white_king && pos.Array[H1] == WHITE_ROOK);
+  pos.wRokirB = !(white_king && pos.Array[A1] == WHITE_ROOK);
+  pos.bRokirK = !(black_king && pos.Array[H8] == BLACK_ROOK);
+  pos.bRokirB = !(black_king && pos.Array[A8] == BLACK_ROOK);
+}
+
 }  // namespace
 
 int Apply_edit_word(Table& pos, const char* word, int* capitals_black) {
   if (Equal_ignoring_case(word, "end") || Equal_ignoring_case(word, ".")) return 1;
-  if (Equal_ignoring_case(word, "clear") || Equal_ignoring_case(word, "#")) {
+  if (Is_clearing_word(word)) {
     pos.Clear_table();
     return 0;
   }
@@ -69,9 +84,12 @@ void Run_edit_mode() {
   fifty_move_count = 0;
   game_ply = 1;
   int capitals_black = 0;
+  bool cleared = false;
   char word[WORD_ARG_SIZE];
   while (Read_word_argument(word, WORD_ARG_SIZE)) {
+    if (Is_clearing_word(word)) cleared = true;
     if (Apply_edit_word(game_table, word, &capitals_black)) break;
   }
+  if (cleared) Castling_from_the_men(game_table);
   Finish_editing(game_table);
 }

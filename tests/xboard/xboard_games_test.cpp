@@ -67,14 +67,14 @@ TEST_F(Under_xboard, AGameAgainstItselfOutOfItsBook) {
       << outcome.games[0].moves;
 }
 
-TEST_F(Under_xboard, AGameFromASetUpPositionWithCastlingRights) {
-  // Black to move, which xboard sets up with a pawn move before "edit". The
-  // engine takes an edited position to have lost its castling rights, so it
-  // plays itself here: it would not follow an opponent's castling.
+TEST_F(Under_xboard, GamesFromASetUpPositionWithCastlingRights) {
+  // Black to move, which xboard sets up with a pawn move before "edit"; both
+  // sides may still castle either way, which reaches the engine only through
+  // the men on their squares. Against fairymax, colours alternating.
   const std::string fen = "r3k2r/pppq1ppp/2npbn2/4p3/4P3/2NPBN2/PPPQ1PPP/R3K2R b KQkq - 0 1";
-  Match_outcome outcome = Play({BELVANE_EXE, 1, true, {}, {}, fen, 170});
-  ASSERT_EQ(outcome.games.size(), 1u);
-  EXPECT_EQ(outcome.games[0].tags["FEN"], fen);
+  Match_outcome outcome = Play({BELVANE_EXE, 2, false, {}, {}, fen, 170});
+  ASSERT_EQ(outcome.games.size(), 2u);
+  for (Game_record& game : outcome.games) EXPECT_EQ(game.tags["FEN"], fen);
 }
 
 }  // namespace
