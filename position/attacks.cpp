@@ -93,10 +93,7 @@ int Table::Is_exposed(int king_sq, int king_black, int sq) const {
   if (!Is_playing_square(king_sq) || sq < 0 || sq >= BOARD_SQUARES) return 0;
   const int step = line_step[king_sq][sq];
   if (step == 0) return 0;
-  const bool straight = step == 10 || step == -10 || step == 1 || step == -1;
-  const int attackers = straight ? (king_black ? WHITE_ROOK_OR_QUEEN : BLACK_ROOK_OR_QUEEN)
-                                 : (king_black ? WHITE_BISHOP_OR_QUEEN : BLACK_BISHOP_OR_QUEEN);
-  return (Scan(Array, king_sq, step) & attackers) ? 1 : 0;
+  return (Scan(Array, king_sq, step) & Line_attackers(step, king_black != 0)) ? 1 : 0;
 }
 
 int Table::King_exposed(int piece_or_side, int sq) const {

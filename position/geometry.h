@@ -20,6 +20,14 @@ inline int Bit_count(uint64_t set) {
   return static_cast<int>((set * 0x0101010101010101ULL) >> 56);
 }
 
+// The enemy sliders that attack along a line_step toward a king: rooks and
+// queens on a file or rank, bishops and queens on a diagonal.
+inline int Line_attackers(int step, bool king_black) {
+  const bool straight = step == 10 || step == -10 || step == 1 || step == -1;
+  return straight ? (king_black ? WHITE_ROOK_OR_QUEEN : BLACK_ROOK_OR_QUEEN)
+                  : (king_black ? WHITE_BISHOP_OR_QUEEN : BLACK_BISHOP_OR_QUEEN);
+}
+
 // Board index of a two-character square name such as "e2"; 0 for anything else.
 int Square_from_name(const char* name);
 // Board index of the square named by the first two characters of a longer text

@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/output.h"
+#include "position/geometry.h"
 #include "position/globals.h"
 #include "position/make_steps.h"
 #include "search/search_globals.h"
@@ -45,12 +46,9 @@ inline bool Exposed_unplayed(const Table& pos, const Move& m, int side) {
   if (!pos.Holds(king_sq, black ? BLACK_KING : WHITE_KING) || empty_board[king_sq] == OFF_BOARD) return false;
   const int step = line_step[king_sq][m.posFrom];
   if (step == 0) return false;
-  const bool straight = step == 10 || step == -10 || step == 1 || step == -1;
-  const int attackers = straight ? (black ? WHITE_ROOK_OR_QUEEN : BLACK_ROOK_OR_QUEEN)
-                                 : (black ? WHITE_BISHOP_OR_QUEEN : BLACK_BISHOP_OR_QUEEN);
   int sq = king_sq + step;
   while (sq != m.posTo && (sq == m.posFrom || pos.Array[sq] == EMPTY)) sq += step;
-  return sq != m.posTo && (pos.Array[sq] & attackers) != 0;
+  return sq != m.posTo && (pos.Array[sq] & Line_attackers(step, black)) != 0;
 }
 
 void Print_perft_line(int depth, uint64_t leaves, uint64_t total, uint32_t ms) {
