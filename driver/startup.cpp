@@ -65,6 +65,7 @@ void Set_up_console() {
 void Build_start_up_tables() {
   Init_piece_square_tables();
   Init_attack_masks();
+  Init_evaluation_masks();
   Init_square_relations();
   Init_search_report();
 }

@@ -39,6 +39,9 @@ constexpr Attacker_colour BLACK_ATTACKERS = {-11, -9, BLACK_PAWN_OR_KING, BLACK_
 
 int Attacked_by(const int* board, int sq, const Attacker_colour& colour, uint64_t knights,
                 int king_sq, uint64_t rook_lines, uint64_t bishop_lines) {
+  // Only sliders on a line through the square can reach it.
+  rook_lines &= file_rank_mask[sq];
+  bishop_lines &= diagonal_mask[sq];
   if ((board[sq + colour.pawn_square_a] | board[sq + colour.pawn_square_b]) & colour.pawn_or_king)
     return 1;
   if (knight_mask[sq] & knights) return 1;
@@ -88,20 +91,9 @@ int Table::In_check(int piece_or_side) const {
 
 int Table::Is_exposed(int king_sq, int king_black, int sq) const {
   if (!Is_playing_square(king_sq) || sq < 0 || sq >= BOARD_SQUARES) return 0;
-  const int rook_or_queen = king_black ? WHITE_ROOK_OR_QUEEN : BLACK_ROOK_OR_QUEEN;
-  const int bishop_or_queen = king_black ? WHITE_BISHOP_OR_QUEEN : BLACK_BISHOP_OR_QUEEN;
-  const bool toward_rank_8 = rank_index[king_sq] >= rank_index[sq];
-  if (file_index[sq] == file_index[king_sq])
-    return (Scan(Array, king_sq, toward_rank_8 ? -10 : 10) & rook_or_queen) ? 1 : 0;
-  if (rank_index[sq] == rank_index[king_sq]) {
-    const int step = file_index[king_sq] >= file_index[sq] ? -1 : 1;
-    return (Scan(Array, king_sq, step) & rook_or_queen) ? 1 : 0;
-  }
-  if (diag9_index[sq] == diag9_index[king_sq])
-    return (Scan(Array, king_sq, toward_rank_8 ? -9 : 9) & bishop_or_queen) ? 1 : 0;
-  if (diag11_index[sq] == diag11_index[king_sq])
-    return (Scan(Array, king_sq, toward_rank_8 ? -11 : 11) & bishop_or_queen) ? 1 : 0;
-  return 0;
+  const int step = line_step[king_sq][sq];
+  if (step == 0) return 0;
+  return (Scan(Array, king_sq, step) & Line_attackers(step, king_black != 0)) ? 1 : 0;
 }
 
 int Table::King_exposed(int piece_or_side, int sq) const {

@@ -35,6 +35,14 @@ void Init_attack_masks() {
     knight_mask[sq] = Union_of_targets(sq, KNIGHT_JUMPS);
     king_mask[sq] = Union_of_targets(sq, KING_STEPS);
   }
+  for (int a = 0; a < BOARD_SQUARES; ++a) {
+    file_rank_mask[a] = 0;
+    diagonal_mask[a] = 0;
+    for (int b = 0; b < BOARD_SQUARES; ++b) {
+      if (file_index[a] == file_index[b] || rank_index[a] == rank_index[b]) file_rank_mask[a] |= square_mask[b];
+      if (diag9_index[a] == diag9_index[b] || diag11_index[a] == diag11_index[b]) diagonal_mask[a] |= square_mask[b];
+    }
+  }
 }
 
 void Init_square_relations() {
@@ -46,6 +54,13 @@ void Init_square_relations() {
                            diag11_index[a] == diag11_index[b] || distance == 8 ||
                            distance == 12 || distance == 19 || distance == 21;
       reach_table[a][b] = a != b && related ? 1 : 0;
+      const bool toward_rank_8 = rank_index[a] >= rank_index[b];
+      int step = 0;
+      if (file_index[a] == file_index[b]) step = toward_rank_8 ? -10 : 10;
+      else if (rank_index[a] == rank_index[b]) step = file_index[a] >= file_index[b] ? -1 : 1;
+      else if (diag9_index[a] == diag9_index[b]) step = toward_rank_8 ? -9 : 9;
+      else if (diag11_index[a] == diag11_index[b]) step = toward_rank_8 ? -11 : 11;
+      line_step[a][b] = static_cast<int8_t>(step);
     }
   }
 }

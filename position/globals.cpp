@@ -162,6 +162,9 @@ const int start_board[BOARD_SQUARES] = {
 };
 
 uint64_t square_mask[BOARD_SQUARES];
+uint64_t file_rank_mask[BOARD_SQUARES];
+uint64_t diagonal_mask[BOARD_SQUARES];
+int8_t line_step[BOARD_SQUARES][BOARD_SQUARES];
 uint64_t bit_mask[64];
 uint64_t knight_mask[BOARD_SQUARES];
 uint64_t king_mask[BOARD_SQUARES];

@@ -25,6 +25,15 @@ extern uint64_t bit_mask[64];
 extern uint64_t knight_mask[BOARD_SQUARES];
 extern uint64_t king_mask[BOARD_SQUARES];
 extern int reach_table[BOARD_SQUARES][BOARD_SQUARES];
+// Every square that shares a file or a rank (file_rank_mask), or a diagonal
+// (diagonal_mask), with the square, the square itself included: the sliders
+// that can reach it stand there.
+extern uint64_t file_rank_mask[BOARD_SQUARES];
+extern uint64_t diagonal_mask[BOARD_SQUARES];
+// The step from a king square toward another square along the line they share,
+// 0 when they share none (a square on the king's file counts as a file square
+// before a rank, a diagonal one as -9/+9 before -11/+11).
+extern int8_t line_step[BOARD_SQUARES][BOARD_SQUARES];
 
 // Zobrist numbers, filled by Init_hash and Init_pawn_hash. Rows: white pawn,
 // knight, bishop, rook, queen, king, then the black ones.

@@ -25,6 +25,16 @@ inline void Set_down(Table& t, int code, int sq) {
   Piece_set(t, code) |= square_mask[sq];
 }
 
+// A man of a Zobrist row lifted from one square and set down on another: both
+// squares' numbers in one pass. The pawn key is the caller's.
+inline void Shift(Table& t, int row, int from, int to) {
+  t.hash_lock ^= zobrist_lock[row][from] ^ zobrist_lock[row][to];
+  t.hash_index ^= zobrist_index[row][from] ^ zobrist_index[row][to];
+  uint64_t& set = Piece_set_of_row(t, row);
+  set ^= square_mask[from];
+  set |= square_mask[to];
+}
+
 // Whatever leaves or is taken on a corner takes that corner's castling with it.
 inline void Close_corner(Table& t, int sq) {
   if (sq == A1) t.wRokirB = 1;
@@ -77,11 +87,12 @@ void Play(Table& t, int from, int to, int info, Undo_record* record) {
   if (Is_pawn(mover)) {
     const bool white = mover == WHITE_PAWN;
     const int ahead = white ? -10 : 10;
-    Lift(t, mover, from);
     int placed = mover;
     if (white ? to >= 31 : to <= 88) {
-      Set_down(t, mover, to);
+      Shift(t, Zobrist_row(mover), from, to);
+      t.pawn_key ^= zobrist_pawn[white ? 0 : 1][from] ^ zobrist_pawn[white ? 0 : 1][to];
     } else {
+      Lift(t, mover, from);
       placed = Promotion_piece(t, from, to, info, white);
       Set_down(t, placed, to);
       if (undo) {
@@ -112,18 +123,19 @@ void Play(Table& t, int from, int to, int info, Undo_record* record) {
     t.Array[from] = EMPTY;
   } else if (Is_king(mover)) {
     const bool white = mover == WHITE_KING;
-    Toggle_keys(t, mover, from);
-    Toggle_keys(t, mover, to);
+    const int row = Zobrist_row(mover);
+    t.hash_lock ^= zobrist_lock[row][from] ^ zobrist_lock[row][to];
+    t.hash_index ^= zobrist_index[row][from] ^ zobrist_index[row][to];
     t.Array[to] = mover;
     t.Array[from] = EMPTY;
-    for (const Castling& c : CASTLINGS) {
+    // Only a two-square step from e1 or e8 can be one of the four castlings.
+    if ((from == E1 || from == E8) && (to == from + 2 || to == from - 2)) {
+      const Castling& c = CASTLINGS[(white ? 0 : 2) + (to < from ? 1 : 0)];
       if (c.king == mover && c.king_from == from && c.king_to == to && t.Array[c.rook_from] == c.rook) {
-        Lift(t, c.rook, c.rook_from);
-        Set_down(t, c.rook, c.rook_to);
+        Shift(t, Zobrist_row(c.rook), c.rook_from, c.rook_to);
         t.Array[c.rook_to] = c.rook;
         t.Array[c.rook_from] = EMPTY;
         if (undo) record->type = c.type;
-        break;
       }
     }
     if (white) {
@@ -134,8 +146,7 @@ void Play(Table& t, int from, int to, int info, Undo_record* record) {
       t.bRokirB = t.bRokirK = 1;
     }
   } else if (Has_piece_set(mover)) {
-    Lift(t, mover, from);
-    Set_down(t, mover, to);
+    Shift(t, Zobrist_row(mover), from, to);
     t.Array[to] = mover;
     t.Array[from] = EMPTY;
     if (mover == WHITE_ROOK || mover == BLACK_ROOK) Close_corner(t, from);

@@ -24,6 +24,10 @@ extern int pawn_table_mb;
 extern uint32_t pawn_table_bytes;
 extern uint32_t pawn_entries;
 
+// The entry of a pawn key. The cache never changes its size, so the remainder is
+// taken by the constant entry count (the value pawn_entries always holds).
+inline uint32_t Pawn_slot(uint32_t key) { return key % PAWN_ENTRIES; }
+
 uint32_t Rand_bits32();
 // Draws the pawn numbers and readies the cache with no entry matching any key.
 void Init_pawn_hash();

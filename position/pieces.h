@@ -15,13 +15,16 @@ inline bool Has_piece_set(int code) { return (code & MAN_KINDS) != 0; }
 inline bool Is_king(int code) { return code == WHITE_KING || code == BLACK_KING; }
 inline bool Is_pawn(int code) { return code == WHITE_PAWN || code == BLACK_PAWN; }
 
-// The piece set of a code that Has_piece_set.
-inline uint64_t& Piece_set(Table& t, int code) {
+// The piece set of the man in a Zobrist row that has one (not a king's row).
+inline uint64_t& Piece_set_of_row(Table& t, int row) {
   static uint64_t Table::*const sets[12] = {&Table::WPawns, &Table::WKnight, &Table::WBishop, &Table::WRook,
                                             &Table::WQuins, nullptr,         &Table::BPawns,  &Table::BKnight,
                                             &Table::BBishop, &Table::BRook,  &Table::BQuins,  nullptr};
-  return t.*sets[Zobrist_row(code)];
+  return t.*sets[row];
 }
+
+// The piece set of a code that Has_piece_set.
+inline uint64_t& Piece_set(Table& t, int code) { return Piece_set_of_row(t, Zobrist_row(code)); }
 
 inline bool Is_promotion_piece(int code, bool white) {
   return white ? (code == WHITE_QUEEN || code == WHITE_ROOK || code == WHITE_BISHOP || code == WHITE_KNIGHT)

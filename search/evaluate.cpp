@@ -55,19 +55,6 @@ int Centre_blocking(const int* board, int q) {
   return 0;
 }
 
-// No enemy pawn on the two neighbouring files ahead of the square, up to the far
-// edge; a step of -10 runs toward rank 8, +10 toward rank 1.
-bool No_pawn_on_file_ahead(const int* board, int first, int step, int enemy_pawn) {
-  for (int s = first; rank_index[s] >= 0 && rank_index[s] <= 7; s += step)
-    if (board[s] == enemy_pawn) return false;
-  return true;
-}
-
-bool No_pawn_ahead(const int* board, int q, int step, int enemy_pawn) {
-  return No_pawn_on_file_ahead(board, q + step - 1, step, enemy_pawn) &&
-         No_pawn_on_file_ahead(board, q + step + 1, step, enemy_pawn);
-}
-
 // One file of a king's pawn cover: the rank nearer the king, then the one beyond.
 int Shelter_file(const int* board, int near_sq, int far_sq, int pawn) {
   if (board[near_sq] != pawn) return 1;
@@ -179,6 +166,24 @@ void Add_material_and_mirror(const int* positional, int value, int* white, int* 
 
 }  // namespace
 
+void Init_evaluation_masks() {
+  for (int q = 0; q < BOARD_SQUARES; ++q) {
+    outpost_front_white[q] = 0;
+    outpost_front_black[q] = 0;
+    same_colour_squares[q] = 0;
+    if (empty_board[q] == OFF_BOARD) continue;
+    // The two neighbouring files from the rank in front of the square to the far edge.
+    for (int side = -1; side <= 1; side += 2) {
+      for (int s = q - 10 + side; rank_index[s] >= 0 && rank_index[s] <= 7; s -= 10)
+        outpost_front_white[q] |= square_mask[s];
+      for (int s = q + 10 + side; rank_index[s] >= 0 && rank_index[s] <= 7; s += 10)
+        outpost_front_black[q] |= square_mask[s];
+    }
+    for (int s = 0; s < BOARD_SQUARES; ++s)
+      if (square_colour[s] == square_colour[q]) same_colour_squares[q] |= square_mask[s];
+  }
+}
+
 void Init_piece_square_tables() {
   Add_material_and_mirror(pst_positional_pawn, PAWN_VALUE, pst_white_pawn, pst_black_pawn);
   Add_material_and_mirror(pst_positional_knight, KNIGHT_VALUE, pst_white_knight, pst_black_knight);
@@ -190,7 +195,7 @@ void Init_piece_square_tables() {
 }
 
 const Pawn_entry& Pawn_structure(const Table& pos) {
-  Pawn_entry& entry = pawn_table[pos.pawn_key % pawn_entries];
+  Pawn_entry& entry = pawn_table[Pawn_slot(pos.pawn_key)];
   if (entry.key != pos.pawn_key) Rebuild_pawn_entry(pos, entry);
   return entry;
 }
@@ -221,29 +226,6 @@ int Table::Evaluate(int /*alpha*/, int /*beta*/) const {
     else if (BQuins) s = -LONE_QUEEN_BONUS;
   }
 
-  const int wr = Bit_count(WRook), br = Bit_count(BRook);
-  const int wq = Bit_count(WQuins), bq = Bit_count(BQuins);
-  const int wp = Bit_count(WPawns), bp = Bit_count(BPawns);
-  const int wm = Bit_count(WKnight | WBishop), bm = Bit_count(BKnight | BBishop);
-  const int white_pieces = wr + wq + wm, black_pieces = br + bq + bm;
-  const int white_phase = 4 * wr + 8 * wq + 2 * wm, black_phase = 4 * br + 8 * bq + 2 * bm;
-  const int phase_limit = wq + bq > 0 ? 11 : 12;
-  const bool end_game = white_phase < phase_limit && black_phase < phase_limit;
-
-  const int d = (3 * wm + 5 * wr + 10 * wq) - (3 * bm + 5 * br + 10 * bq);
-  if (d >= IMBALANCE_UNITS) {
-    if (bq == 0) s += IMBALANCE_NO_QUEEN;
-    else if (br == 0) s += IMBALANCE_NO_ROOK;
-  }
-  if (d <= -IMBALANCE_UNITS) {
-    if (wq == 0) s -= IMBALANCE_NO_QUEEN;
-    else if (wr == 0) s -= IMBALANCE_NO_ROOK;
-  }
-  if (d >= IMBALANCE_UNITS && white_pieces > black_pieces)
-    s += (wp == 0 && bp > 0) ? -IMBALANCE_MORE_PIECES : IMBALANCE_MORE_PIECES;
-  if (d <= -IMBALANCE_UNITS && black_pieces > white_pieces)
-    s += (bp == 0 && wp > 0) ? IMBALANCE_MORE_PIECES : -IMBALANCE_MORE_PIECES;
-
   const Pawn_entry& pawns = Pawn_structure(*this);
 
   if (board[H2] == BLACK_BISHOP && board[G3] == WHITE_PAWN) s += TRAPPED_BISHOP;
@@ -251,20 +233,23 @@ int Table::Evaluate(int /*alpha*/, int /*beta*/) const {
   else if (board[H7] == WHITE_BISHOP && board[G6] == BLACK_PAWN) s -= TRAPPED_BISHOP;
   else if (board[A7] == WHITE_BISHOP && board[B6] == BLACK_PAWN) s -= TRAPPED_BISHOP;
 
+  // The men are counted as they are visited; the terms that need the counts
+  // follow the visits.
+  int wm = 0, bm = 0;
   for (uint64_t set = WKnight; set; set &= set - 1) {
     int q = square_of_bit[Lowest_bit_index(set)];
+    ++wm;
     s += pst_white_knight[q];
     if (board[q + 9] == WHITE_PAWN || board[q + 11] == WHITE_PAWN) s += PAWN_BEHIND_PIECE;
-    if (knight_outpost_white[q] > 0 && No_pawn_ahead(board, q, -10, BLACK_PAWN))
-      s += knight_outpost_white[q];
+    if (knight_outpost_white[q] > 0 && (BPawns & outpost_front_white[q]) == 0) s += knight_outpost_white[q];
     s += Centre_blocking(board, q);
   }
   for (uint64_t set = BKnight; set; set &= set - 1) {
     int q = square_of_bit[Lowest_bit_index(set)];
+    ++bm;
     s -= pst_black_knight[q];
     if (board[q - 9] == BLACK_PAWN || board[q - 11] == BLACK_PAWN) s -= PAWN_BEHIND_PIECE;
-    if (knight_outpost_black[q] > 0 && No_pawn_ahead(board, q, 10, WHITE_PAWN))
-      s -= knight_outpost_black[q];
+    if (knight_outpost_black[q] > 0 && (WPawns & outpost_front_black[q]) == 0) s -= knight_outpost_black[q];
     s += Centre_blocking(board, q);
   }
 
@@ -286,10 +271,14 @@ int Table::Evaluate(int /*alpha*/, int /*beta*/) const {
     if (board[q - 9] == BLACK_PAWN || board[q - 11] == BLACK_PAWN) s -= PAWN_BEHIND_PIECE;
     s += Centre_blocking(board, q);
   }
+  wm += white_bishops;
+  bm += black_bishops;
 
+  int wr = 0, br = 0;
   for (uint64_t set = WRook; set; set &= set - 1) {
     int q = square_of_bit[Lowest_bit_index(set)];
     int f = file_index[q];
+    ++wr;
     s += pst_white_rook[q];
     if (pawns.white_file_count[f] == 0) {
       s += ROOK_HALF_OPEN_FILE;
@@ -299,6 +288,7 @@ int Table::Evaluate(int /*alpha*/, int /*beta*/) const {
   for (uint64_t set = BRook; set; set &= set - 1) {
     int q = square_of_bit[Lowest_bit_index(set)];
     int f = file_index[q];
+    ++br;
     s -= pst_black_rook[q];
     if (pawns.black_file_count[f] == 0) {
       s -= ROOK_HALF_OPEN_FILE;
@@ -307,9 +297,11 @@ int Table::Evaluate(int /*alpha*/, int /*beta*/) const {
   }
 
   const int white_king = Board_index(xywK), black_king = Board_index(xybK);
+  int wq = 0, bq = 0;
   for (uint64_t set = WQuins; set; set &= set - 1) {
     int q = square_of_bit[Lowest_bit_index(set)];
     int f = file_index[q];
+    ++wq;
     s += pst_white_queen[q];
     if (pawns.white_file_count[f] == 0) {
       s += QUEEN_HALF_OPEN_FILE;
@@ -324,6 +316,7 @@ int Table::Evaluate(int /*alpha*/, int /*beta*/) const {
   for (uint64_t set = BQuins; set; set &= set - 1) {
     int q = square_of_bit[Lowest_bit_index(set)];
     int f = file_index[q];
+    ++bq;
     s -= pst_black_queen[q];
     if (pawns.black_file_count[f] == 0) {
       s -= QUEEN_HALF_OPEN_FILE;
@@ -336,19 +329,29 @@ int Table::Evaluate(int /*alpha*/, int /*beta*/) const {
     if (dist < 5) s -= queen_king_distance_bonus[dist];
   }
 
-  for (uint64_t set = WPawns; set; set &= set - 1) {
-    int q = square_of_bit[Lowest_bit_index(set)];
-    s += pst_white_pawn[q];
-    if (white_bishops == 1 && square_colour[q] == square_colour[white_bishop_sq])
-      s -= BISHOP_SQUARE_COLOUR_PAWN;
+  for (uint64_t set = WPawns; set; set &= set - 1) s += pst_white_pawn[square_of_bit[Lowest_bit_index(set)]];
+  for (uint64_t set = BPawns; set; set &= set - 1) s -= pst_black_pawn[square_of_bit[Lowest_bit_index(set)]];
+  if (white_bishops == 1)
+    s -= BISHOP_SQUARE_COLOUR_PAWN * Bit_count(WPawns & same_colour_squares[white_bishop_sq]);
+  if (black_bishops == 1)
+    s += BISHOP_SQUARE_COLOUR_PAWN * Bit_count(BPawns & same_colour_squares[black_bishop_sq]);
+
+  const int white_pieces = wr + wq + wm, black_pieces = br + bq + bm;
+  const int d = (3 * wm + 5 * wr + 10 * wq) - (3 * bm + 5 * br + 10 * bq);
+  if (d >= IMBALANCE_UNITS) {
+    if (bq == 0) s += IMBALANCE_NO_QUEEN;
+    else if (br == 0) s += IMBALANCE_NO_ROOK;
+    if (white_pieces > black_pieces) s += (WPawns == 0 && BPawns != 0) ? -IMBALANCE_MORE_PIECES : IMBALANCE_MORE_PIECES;
   }
-  for (uint64_t set = BPawns; set; set &= set - 1) {
-    int q = square_of_bit[Lowest_bit_index(set)];
-    s -= pst_black_pawn[q];
-    if (black_bishops == 1 && square_colour[q] == square_colour[black_bishop_sq])
-      s += BISHOP_SQUARE_COLOUR_PAWN;
+  if (d <= -IMBALANCE_UNITS) {
+    if (wq == 0) s -= IMBALANCE_NO_QUEEN;
+    else if (wr == 0) s -= IMBALANCE_NO_ROOK;
+    if (black_pieces > white_pieces) s += (BPawns == 0 && WPawns != 0) ? IMBALANCE_MORE_PIECES : -IMBALANCE_MORE_PIECES;
   }
 
+  const int white_phase = 4 * wr + 8 * wq + 2 * wm, black_phase = 4 * br + 8 * bq + 2 * bm;
+  const int phase_limit = wq + bq > 0 ? 11 : 12;
+  const bool end_game = white_phase < phase_limit && black_phase < phase_limit;
   if (end_game) s += pst_white_king_eg[white_king] - pst_black_king_eg[black_king];
   else s += pst_white_king_mg[white_king] - pst_black_king_mg[black_king];
 

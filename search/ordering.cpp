@@ -4,23 +4,21 @@
 
 #include "platform/output.h"
 #include "position/globals.h"
+#include "position/pieces.h"
 #include "position/print.h"
 #include "search/search_constants.h"
 #include "search/search_globals.h"
 
 namespace {
 
+// The class of a man for the capture tables, by its Zobrist row (white pawn ... black king).
+constexpr int CLASS_OF_ROW[12] = {CLASS_PAWN,  CLASS_KNIGHT, CLASS_BISHOP, CLASS_ROOK,  CLASS_QUEEN, CLASS_KING,
+                                  CLASS_PAWN,  CLASS_KNIGHT, CLASS_BISHOP, CLASS_ROOK,  CLASS_QUEEN, CLASS_KING};
+
 // The class of a man for the capture tables; -1 for anything that is no man.
 int Piece_class(int code) {
-  switch (code) {
-    case WHITE_KING: case BLACK_KING: return CLASS_KING;
-    case WHITE_QUEEN: case BLACK_QUEEN: return CLASS_QUEEN;
-    case WHITE_ROOK: case BLACK_ROOK: return CLASS_ROOK;
-    case WHITE_KNIGHT: case BLACK_KNIGHT: return CLASS_KNIGHT;
-    case WHITE_BISHOP: case BLACK_BISHOP: return CLASS_BISHOP;
-    case WHITE_PAWN: case BLACK_PAWN: return CLASS_PAWN;
-    default: return -1;
-  }
+  const bool man = (code & (WHITE_BIT | BLACK_BIT)) != 0 && (code & 0xFFF) != 0;
+  return man ? CLASS_OF_ROW[Zobrist_row(code)] : -1;
 }
 
 int Quiet_key(int from, int to) {
@@ -33,14 +31,15 @@ int Quiet_key(int from, int to) {
 void Key_moves(const int* board, Move_list* list, bool every_capture) {
   for (int i = 1; i <= list->count; ++i) {
     const Move& m = list->moves[i];
-    int key = Quiet_key(m.posFrom, m.posTo);
     if (board[m.posTo] != EMPTY) {
       int attacker = Piece_class(board[m.posFrom]);
       int victim = Piece_class(board[m.posTo]);
-      if (attacker >= 0 && victim >= 0 && (every_capture || mvv_lva_allowed[attacker][victim]))
-        key = mvv_lva_table[attacker][victim];
+      if (attacker >= 0 && victim >= 0 && (every_capture || mvv_lva_allowed[attacker][victim])) {
+        list->keys[i] = mvv_lva_table[attacker][victim];
+        continue;
+      }
     }
-    list->keys[i] = key;
+    list->keys[i] = Quiet_key(m.posFrom, m.posTo);
   }
 }
 

@@ -30,7 +30,7 @@ Move Pick_next_move(Move_list* list);
 // the misses overlap the work done before the reads.
 inline void Prefetch_node_entries(const Table& pos) {
   __builtin_prefetch(&hash_table[pos.hash_index % hash_entries]);
-  __builtin_prefetch(&pawn_table[pos.pawn_key % pawn_entries]);
+  __builtin_prefetch(&pawn_table[Pawn_slot(pos.pawn_key)]);
 }
 
 // The bound rule of a usable entry: 1 when its score settles the node, else 0

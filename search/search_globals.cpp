@@ -18,6 +18,9 @@ uint32_t time_limit = 0;
 int iter_depth = 0;
 
 const int queen_king_distance_bonus[5] = {0, 90, 30, 20, 10};
+uint64_t outpost_front_white[BOARD_SQUARES];
+uint64_t outpost_front_black[BOARD_SQUARES];
+uint64_t same_colour_squares[BOARD_SQUARES];
 
 const int mvv_lva_table[PIECE_CLASSES][PIECE_CLASSES] = {
     //  K   Q   R   N   B   P

@@ -55,6 +55,12 @@ extern const int knight_outpost_white[BOARD_SQUARES];
 extern const int knight_outpost_black[BOARD_SQUARES];
 // Indexed by the king distance 0..4 between a queen and the enemy king.
 extern const int queen_king_distance_bonus[5];
+// Filled by Init_evaluation_masks, by board index: the squares of the two files
+// beside a knight from the rank in front of it to the far edge (where an enemy
+// pawn would deny it its outpost), and the squares of a bishop's colour.
+extern uint64_t outpost_front_white[BOARD_SQUARES];
+extern uint64_t outpost_front_black[BOARD_SQUARES];
+extern uint64_t same_colour_squares[BOARD_SQUARES];
 
 // ---------------------------------------------------------------- ordering tables
 // Piece classes indexing both capture tables: attacker by row, victim by column.

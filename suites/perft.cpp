@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/output.h"
+#include "position/geometry.h"
 #include "position/globals.h"
 #include "position/make_steps.h"
 #include "search/search_globals.h"
@@ -23,6 +24,31 @@ inline bool Leaves_king_safe(const Table& pos, const Move& m, const Undo_record&
   if (evasion) return reach_table[m.posTo][king_sq] && !pos.In_check(side);
   if (record.ep_capture) return !pos.In_check(side);
   return !reach_table[m.posFrom][king_sq] || !pos.King_exposed(side, m.posFrom);
+}
+
+// Whether the legality of a move can be judged on the position before it, as
+// the test above would judge it after the move: a man other than the king that
+// takes nothing en passant keeps the king where it is and empties only its own
+// square. Any pawn step onto an empty square off its file is played to be sure.
+inline bool Judged_unplayed(const Table& pos, const Move& m) {
+  const int mover = pos.Array[m.posFrom];
+  if (Is_king(mover)) return false;
+  if (Is_pawn(mover) && pos.Array[m.posTo] == EMPTY && file_index[m.posTo] != file_index[m.posFrom]) return false;
+  return true;
+}
+
+// King_exposed after such a move, read on the position before it: along the
+// line from the king through the vacated square, that square counts as empty
+// and the destination as holding the mover, which shields the king.
+inline bool Exposed_unplayed(const Table& pos, const Move& m, int side) {
+  const bool black = side != WHITE;
+  const int king_sq = black ? pos.xybK : pos.xywK;
+  if (!pos.Holds(king_sq, black ? BLACK_KING : WHITE_KING) || empty_board[king_sq] == OFF_BOARD) return false;
+  const int step = line_step[king_sq][m.posFrom];
+  if (step == 0) return false;
+  int sq = king_sq + step;
+  while (sq != m.posTo && (sq == m.posFrom || pos.Array[sq] == EMPTY)) sq += step;
+  return sq != m.posTo && (pos.Array[sq] & Line_attackers(step, black)) != 0;
 }
 
 void Print_perft_line(int depth, uint64_t leaves, uint64_t total, uint32_t ms) {
@@ -48,20 +74,36 @@ void Table::Perft(Table& pos, int depth, int alpha, int beta) {
 
   // Slot 1 first, then from the last slot down to slot 2.
   const int count = list.count;
+  if (depth == 1) {
+    // The last level only counts, so the moves whose legality the position
+    // already shows are counted without being played.
+    const int king_sq = side == WHITE ? pos.xywK : pos.xybK;
+    for (int n = 1; n <= count; ++n) {
+      const Move& m = list.moves[n];
+      if (Judged_unplayed(pos, m)) {
+        if (!evasion) {
+          if (!reach_table[m.posFrom][king_sq] || !Exposed_unplayed(pos, m, side)) ++perft_leaves;
+          continue;
+        }
+        if (!reach_table[m.posTo][king_sq]) continue;
+      }
+      Undo_record record;
+      pos.Make_move_with_undo(m.posFrom, m.posTo, m.posInfo, &record);
+      if (Leaves_king_safe(pos, m, record, side, evasion)) ++perft_leaves;
+      pos.Unmake_move(&record);
+    }
+    return;
+  }
   for (int n = 0; n < count; ++n) {
     const Move m = list.moves[n == 0 ? 1 : count + 1 - n];
     Undo_record record;
     pos.Make_move_with_undo(m.posFrom, m.posTo, m.posInfo, &record);
     if (Leaves_king_safe(pos, m, record, side, evasion)) {
-      if (depth == 1) {
-        ++perft_leaves;
-      } else {
-        ++ply;
-        pos.side_to_move = side == WHITE ? BLACK : WHITE;
-        pos.Perft(pos, depth - 1, -beta, -alpha);
-        --ply;
-        pos.side_to_move = side;
-      }
+      ++ply;
+      pos.side_to_move = side == WHITE ? BLACK : WHITE;
+      pos.Perft(pos, depth - 1, -beta, -alpha);
+      --ply;
+      pos.side_to_move = side;
     }
     pos.Unmake_move(&record);
   }
