@@ -3,10 +3,12 @@
 #include "driver/driver_globals.h"
 #include "driver/settings.h"
 #include "driver/startup.h"
+#include "platform/input_poll.h"
 #include "platform/output.h"
 
 int main() {
   Set_up_console();
+  Start_input_reader();
   Build_start_up_tables();
   Seed_random_from_clock();
   Load_settings();

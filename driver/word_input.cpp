@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/input_poll.h"
 #include "position/constants.h"
 
 namespace {
@@ -13,14 +14,29 @@ int input_ended = 0;
 char given_back[STROKA_SIZE] = "";
 int has_given_back = 0;
 
-// A zero byte separates words too, so a stored word's length is always its strlen.
-int Is_separator(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\0';
-}
-
 int Lower(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
 
-FILE* Command_stream() { return command_input != nullptr ? command_input : stdin; }
+// A zero byte separates words too, so a stored word's length is always its strlen.
+template <typename Next_byte>
+int Read_word_from(Next_byte next, char* buf, int size, char* last_char) {
+  int c = next();
+  while (c != EOF && Is_word_separator(c)) c = next();
+  int length = 0;
+  int stored = 0;
+  char last = '\0';
+  while (c != EOF && !Is_word_separator(c)) {
+    if (stored < size - 1) buf[stored++] = static_cast<char>(c);
+    last = static_cast<char>(c);
+    if (length < INT_MAX) ++length;
+    c = next();
+  }
+  if (size > 0) buf[stored] = '\0';
+  if (last_char != nullptr) *last_char = last;
+  return length;
+}
+
+// Standard input comes through its reader; a test's stream is read as it is.
+int Next_command_byte() { return command_input != nullptr ? std::getc(command_input) : Read_input_byte(); }
 
 void Copy_cut(char* buf, int size, const char* word) {
   std::size_t n = std::strlen(word);
@@ -32,7 +48,7 @@ void Copy_cut(char* buf, int size, const char* word) {
 int Read_command_word(char* buf, int size, char* last_char) {
   if (input_ended) return 0;
   std::fflush(stdout);
-  if (Read_word(Command_stream(), buf, size, last_char) == 0) {
+  if (Read_word_from(Next_command_byte, buf, size, last_char) == 0) {
     input_ended = 1;
     return 0;
   }
@@ -42,26 +58,13 @@ int Read_command_word(char* buf, int size, char* last_char) {
 }  // namespace
 
 int Read_word(FILE* in, char* buf, int size, char* last_char) {
-  int c = std::getc(in);
-  while (c != EOF && Is_separator(c)) c = std::getc(in);
-  int length = 0;
-  int stored = 0;
-  char last = '\0';
-  while (c != EOF && !Is_separator(c)) {
-    if (stored < size - 1) buf[stored++] = static_cast<char>(c);
-    last = static_cast<char>(c);
-    if (length < INT_MAX) ++length;
-    c = std::getc(in);
-  }
-  if (size > 0) buf[stored] = '\0';
-  if (last_char != nullptr) *last_char = last;
-  return length;
+  return Read_word_from([in] { return std::getc(in); }, buf, size, last_char);
 }
 
 int Parse_int(const char* word, int* value) {
   if (word == nullptr || *word == '\0') return 0;
   // strtoll would skip leading blanks: the number must start the word.
-  if (Is_separator(static_cast<unsigned char>(word[0]))) return 0;
+  if (Is_word_separator(static_cast<unsigned char>(word[0]))) return 0;
   char* end = nullptr;
   long long parsed = std::strtoll(word, &end, 0);
   if (end == word || *end != '\0') return 0;

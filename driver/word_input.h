@@ -20,9 +20,11 @@ int Clamp_to_int(int64_t value);
 int Equal_ignoring_case(const char* a, const char* b);
 
 // ------------------------------------------------ the command input
-// The loop and the commands read from one stream, standard input unless a test
-// replaces it. Standard output is flushed before every read, so that a line
-// printed in pieces is complete before the engine waits.
+// The loop and the commands read from one stream, standard input (through its
+// reader, once started) unless a test replaces it; a replaced stream is read as
+// it is, and the input poll still watches standard input. Standard output is
+// flushed before every read, so that a line printed in pieces is complete
+// before the engine waits.
 void Set_command_input(FILE* in);
 // Once the input has ended, every read fails and the loop ends as on "quit".
 int Input_ended();

@@ -1,40 +1,41 @@
 #include "platform/input_poll.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <cstddef>
 #include <cstdio>
+#include <mutex>
+#include <new>
 
 namespace {
 
-bool poll_ready = false;
-pollfd standard_input;
+// ------------------------------------------------ without the reader
 
-bool Is_word_separator(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\0';
-}
+pollfd standard_input = {0, POLLIN, 0};
 
 // A front end that sends two commands at once ("analyze" and "exit") leaves the
-// second in the stream's buffer, where no test of the pipe sees it: without
-// this the analysis would never end. Only a word counts, not the rest of a line end.
-int Buffered_word_waiting() {
+// second in the stream's buffer, where no test of the descriptor sees it:
+// without this the analysis would never end. Only a word counts, not the rest
+// of a line end.
+bool Buffered_word_waiting() {
 #if defined(__GLIBC__)
   for (const char* p = stdin->_IO_read_ptr; p != nullptr && p < stdin->_IO_read_end; ++p)
-    if (!Is_word_separator(*p)) return 1;
+    if (!Is_word_separator(*p)) return true;
 #endif
-  return 0;
+  return false;
 }
 
-}  // namespace
-
-int Input_available() {
+int Poll_descriptor() {
   if (Buffered_word_waiting()) return 1;
-  if (!poll_ready) {
-    standard_input.fd = 0;
-    standard_input.events = POLLIN;
-    poll_ready = true;
-  }
   standard_input.revents = 0;
   int ready;
   do {
@@ -48,4 +49,131 @@ int Input_available() {
   int waiting = 0;
   if (ioctl(0, FIONREAD, &waiting) != 0 || waiting <= 0) return 1;
   return waiting;
+}
+
+// ------------------------------------------------ the reader
+
+constexpr std::size_t QUEUE_BYTES = 65536;
+constexpr std::size_t READ_CHUNK = 4096;
+// What the published count holds while no reader runs.
+constexpr int NO_READER = -1;
+
+// Bytes the reader has taken from standard input and the loop has not read
+// yet. A full queue holds the reader back, as a full pipe holds the front end.
+struct Reader_state {
+  std::mutex lock;
+  std::condition_variable changed;
+  char queue[QUEUE_BYTES];
+  std::size_t head = 0;
+  std::size_t count = 0;
+  std::size_t word_bytes = 0;  // queued bytes that are no separator
+  bool ended = false;
+  // A file or a device such as /dev/null, on which a read never waits.
+  bool always_ready = false;
+};
+
+// Set once by the main thread before the reader starts and never freed: the
+// reader may still be blocked in read() while the process exits.
+Reader_state* reader = nullptr;
+// Input_available's answer, kept up to date by whoever changes the queue.
+std::atomic<int> published{NO_READER};
+
+// Under the lock.
+void Publish(const Reader_state& r) {
+  int waiting = 0;
+  if (r.word_bytes > 0) {
+    waiting = static_cast<int>(r.count);
+  } else if (r.ended || r.always_ready) {
+    waiting = 1;
+  }
+  published.store(waiting, std::memory_order_release);
+}
+
+// Blocks until there is room, reads whatever standard input has, queues it.
+// Ends with the input: its end and any failure count the same.
+void* Read_standard_input(void* state) {
+  Reader_state& r = *static_cast<Reader_state*>(state);
+  char chunk[READ_CHUNK];
+  for (;;) {
+    std::size_t room;
+    {
+      std::unique_lock<std::mutex> hold(r.lock);
+      r.changed.wait(hold, [&r] { return r.count < QUEUE_BYTES; });
+      room = std::min(QUEUE_BYTES - r.count, READ_CHUNK);
+    }
+    const ssize_t n = read(0, chunk, room);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A descriptor left non-blocking by whoever started the engine: wait for it.
+      pollfd readable = {0, POLLIN, 0};
+      poll(&readable, 1, -1);
+      continue;
+    }
+    std::lock_guard<std::mutex> hold(r.lock);
+    if (n <= 0) {
+      r.ended = true;
+    } else {
+      for (ssize_t i = 0; i < n; ++i) {
+        r.queue[(r.head + r.count) % QUEUE_BYTES] = chunk[i];
+        ++r.count;
+        if (!Is_word_separator(static_cast<unsigned char>(chunk[i]))) ++r.word_bytes;
+      }
+    }
+    Publish(r);
+    r.changed.notify_one();
+    if (r.ended) return nullptr;
+  }
+}
+
+}  // namespace
+
+void Start_input_reader() {
+  if (reader != nullptr) return;
+  Reader_state* state = new (std::nothrow) Reader_state;
+  if (state == nullptr) return;
+  // With descriptor 0 closed there is nothing to read, ever; the next file the
+  // engine opens may even get that number, so no reader may touch it.
+  const bool closed = fcntl(0, F_GETFD) == -1 && errno == EBADF;
+  struct stat info;
+  if (closed) {
+    state->ended = true;
+  } else if (fstat(0, &info) != 0) {
+    state->always_ready = true;  // what cannot be examined counts as waiting
+  } else {
+    state->always_ready = !(S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || isatty(0));
+  }
+  {
+    std::lock_guard<std::mutex> hold(state->lock);
+    Publish(*state);
+  }
+  reader = state;
+  if (closed) return;
+  pthread_t thread;
+  if (pthread_create(&thread, nullptr, Read_standard_input, state) != 0) {
+    reader = nullptr;
+    published.store(NO_READER, std::memory_order_release);
+    delete state;
+    return;
+  }
+  pthread_detach(thread);
+}
+
+int Input_available() {
+  const int waiting = published.load(std::memory_order_acquire);
+  return waiting != NO_READER ? waiting : Poll_descriptor();
+}
+
+int Read_input_byte() {
+  if (reader == nullptr) return std::getc(stdin);
+  Reader_state& r = *reader;
+  std::unique_lock<std::mutex> hold(r.lock);
+  r.changed.wait(hold, [&r] { return r.count > 0 || r.ended; });
+  if (r.count == 0) return EOF;
+  const unsigned char c = static_cast<unsigned char>(r.queue[r.head]);
+  r.head = (r.head + 1) % QUEUE_BYTES;
+  --r.count;
+  if (!Is_word_separator(c)) --r.word_bytes;
+  Publish(r);
+  r.changed.notify_one();
+  return c;
 }

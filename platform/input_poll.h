@@ -1,8 +1,25 @@
-// Whether the front end has sent anything while the engine searches.
+// Standard input while the engine runs: a reader thread owns it and keeps what
+// has arrived, so that the search can ask at every node whether the front end
+// has sent anything without a system call, and the command loop reads its
+// words from what the reader keeps.
 #pragma once
 
-// 0 when standard input holds nothing to read; otherwise a positive count (the
-// bytes waiting, or 1 when the end of input, an error or a file makes every read
-// succeed at once). Never blocks and never consumes input; a word that standard
-// input's stream has already buffered counts as waiting too.
+// Blank, tab, line ends, vertical tab, form feed and the zero byte end a word;
+// only the other characters make input count as waiting.
+constexpr bool Is_word_separator(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\0';
+}
+
+// Starts the reader. Until it has started (and in a program that never starts
+// it, such as a test) standard input is polled and read directly; when no
+// thread can be started the engine goes on that way.
+void Start_input_reader();
+
+// 0 when no word of input is waiting; otherwise a positive count (the bytes
+// waiting, or 1 when the input has ended, failed or is a file, which makes
+// every read succeed at once). Never blocks and never consumes input.
 int Input_available();
+
+// The next byte of standard input as an unsigned char, or EOF once the input
+// has ended; waits for it.
+int Read_input_byte();

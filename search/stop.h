@@ -1,8 +1,9 @@
 // When a running search stops: input waiting from the front end, or the time
 // allotment used up. Either sets stop_search, and every node then unwinds at once.
 //
-// Each kind of node tests at its own cadence, so that the costly tests stay off
-// most nodes while a stop is still seen within a few hundred microseconds:
+// Each kind of node tests at its own cadence; both tests are memory reads (the
+// clock is the coarse one, and the poll reads what the input reader keeps),
+// and a stop is seen within a few hundred microseconds:
 //   root move        the clock, before every root move;
 //   search node      the input poll at every node; the clock at the nodes whose
 //                    count is not a multiple of 2048;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <thread>
 
 #include "platform/clock.h"
 
@@ -31,6 +34,20 @@ TEST(Tick_count, RealClockNeverRunsBackwards) {
     ASSERT_GE(elapsed, previous);
     previous = elapsed;
   }
+}
+
+// The clock may be coarse, but it counts milliseconds of real time: an allotment
+// of a second must last about a second.
+TEST(Tick_count, CountsMillisecondsOfRealTime) {
+  Set_tick_source(nullptr);
+  const auto steady_begin = std::chrono::steady_clock::now();
+  const uint32_t begin = Tick_count();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const uint32_t ticks = Tick_count() - begin;
+  const auto steady = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                            steady_begin).count();
+  EXPECT_GE(ticks, 280u);
+  EXPECT_LE(std::abs(static_cast<long long>(ticks) - static_cast<long long>(steady)), 20) << ticks << " " << steady;
 }
 
 }  // namespace

@@ -61,7 +61,11 @@ void Engine_process::Close_fd(int* fd) {
   *fd = -1;
 }
 
-bool Engine_process::Start() {
+bool Engine_process::Start() { return Launch(nullptr); }
+
+bool Engine_process::Start_with_input_from(const std::string& file) { return Launch(&file); }
+
+bool Engine_process::Launch(const std::string* input_file) {
   if (dir_.empty() || pid_ > 0) return false;
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe(in_pipe) != 0) return false;
@@ -75,6 +79,9 @@ bool Engine_process::Start() {
     return false;
   }
   for (int fd : {in_pipe[1], out_pipe[0], err_pipe[0]}) Set_close_on_exec(fd);
+  std::string input_path;
+  if (input_file != nullptr && !input_file->empty())
+    input_path = (*input_file)[0] == '/' ? *input_file : Path(*input_file);
   pid_t pid = fork();
   if (pid < 0) {
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
@@ -85,6 +92,17 @@ bool Engine_process::Start() {
     dup2(out_pipe[1], STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
     for (int fd : {in_pipe[0], out_pipe[1], err_pipe[1]}) close(fd);
+    if (input_file != nullptr) {
+      close(STDIN_FILENO);
+      if (!input_path.empty()) {
+        int fd = open(input_path.c_str(), O_RDONLY);
+        if (fd < 0) _exit(125);
+        if (fd != STDIN_FILENO) {
+          dup2(fd, STDIN_FILENO);
+          close(fd);
+        }
+      }
+    }
     // The engine must see the default dispositions, whatever the test runner set.
     std::signal(SIGPIPE, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
@@ -105,6 +123,7 @@ bool Engine_process::Start() {
   in_fd_ = in_pipe[1];
   out_fd_ = out_pipe[0];
   err_fd_ = err_pipe[0];
+  if (input_file != nullptr) Close_input();
   return true;
 }
 

@@ -23,6 +23,10 @@ class Engine_process {
 
   // Starts the engine in the directory; false when it could not be started.
   bool Start();
+  // Starts it with standard input read from a file instead of the pipe (a name
+  // in the directory or an absolute path), or with descriptor 0 closed for an
+  // empty name. Send then fails; the output is read as usual.
+  bool Start_with_input_from(const std::string& file);
   bool Running() const { return pid_ > 0; }
 
   // One command and its line end; false when the engine no longer reads.
@@ -75,6 +79,8 @@ class Engine_process {
   void Write_file(const std::string& name, const std::string& contents) const;
 
  private:
+  // input_file: nullptr for the pipe, "" for a closed descriptor 0, else a file.
+  bool Launch(const std::string* input_file);
   // Reads what the pipes hold, waiting at most timeout_ms for anything to come.
   void Pump(int timeout_ms);
   bool Take_line(std::string* line);
