@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/engine_process.h"
+#include "tests/support/front_end_words.h"
 
 namespace {
 
@@ -19,8 +20,6 @@ const std::vector<std::string> FEATURES = {"feature myname=\"Belvane 3.0\"", "fe
 // Far longer than any answer may take, so that a move line shows a stopped search.
 const std::string LONG_SEARCH = "new\nst 30\ngo\n";
 const std::regex THINKING(R"(^(\d+) -?\d+ \d+ \d+ .*$)");
-const char* const DROPPING_PHRASES[] = {"not found",         "No such file", "can't alloc",
-                                        "Permission denied", "unknown host", "No remote directory"};
 
 enum class Source { PIPE, FILE, DEV_NULL, CLOSED };
 // What happens once the search has printed its first thinking line.
@@ -128,13 +127,7 @@ TEST_P(Input_kinds, StopTheSearchAndEndAsBefore) {
   }
   EXPECT_NE(engine.All_output().find("Belvane version 3.0"), std::string::npos);
   EXPECT_EQ(engine.Error_output(), "");
-  // The start-up report of the tablebases is the start-up tests' concern.
-  for (const std::string& l : Split_lines(engine.All_output())) {
-    if (l == "I have not found Endgame Table Basec") continue;
-    for (const char* phrase : DROPPING_PHRASES) {
-      EXPECT_EQ(l.find(phrase), std::string::npos) << l;
-    }
-  }
+  EXPECT_EQ(Lines_a_front_end_refuses(Split_lines(engine.All_output())), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Input, Input_kinds, testing::ValuesIn(INPUT_CASES),
