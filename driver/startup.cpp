@@ -36,8 +36,8 @@ void Report_tablebases() {
   if (max_tb_men > 0) {
     Print_and_log("I have found " + std::to_string(max_tb_men) + "-man Endgame Table Basec");
   } else {
-    // A front end drops an engine whose line holds "not found", so the
-    // report of no tables must not use those words.
+    // A front end drops an engine that prints certain words of failure (one of
+    // them is the negated "found"), so the report of no tables avoids them.
     Print_and_log("I have found no Endgame Table Basec");
   }
 }
