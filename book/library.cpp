@@ -28,10 +28,6 @@ int library_candidate_last = -1;
 
 namespace {
 
-int Is_playing_square(int sq) {
-  return sq >= A8 && sq <= H1 && sq % 10 >= 1 && sq % 10 <= 8;
-}
-
 void Report_loaded(const char* name, int line_count) {
   Print_and_log(std::string("Find library ") + name);
   Log_only("Find lines:" + std::to_string(line_count));

@@ -4,12 +4,6 @@
 
 namespace {
 
-// Scans from a playing square stay inside the array: every step lands on the
-// board or on its border, and every scan stops on the border.
-bool Is_playing_square(int sq) {
-  return sq >= 0 && sq < BOARD_SQUARES && empty_board[sq] != OFF_BOARD;
-}
-
 // A king square is trusted only when it lies on the board and holds that king:
 // an edited position may have lost its king while the field kept an old square.
 bool Holds_king(const int* board, int sq, int king) {

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "position/geometry.h"
 #include "position/globals.h"
 #include "position/hash.h"
 #include "position/history.h"
@@ -36,7 +37,7 @@ void Table::Set_start_position() {
 }
 
 void Table::Place(int sq, int code) {
-  if (sq > 0 && sq < BOARD_SQUARES && Array[sq] != OFF_BOARD) Array[sq] = code;
+  if (Is_playing_square(sq)) Array[sq] = code;
 }
 
 namespace {

@@ -9,6 +9,11 @@ void Init_bit_masks();
 void Init_attack_masks();
 void Init_square_relations();
 
+// One of the 64 squares of the board, not its border nor outside the array.
+// Scans from a playing square stay inside the array: every step lands on the
+// board or on its border, and every scan stops on the border.
+inline bool Is_playing_square(int sq) { return sq >= 0 && sq < BOARD_SQUARES && empty_board[sq] != OFF_BOARD; }
+
 // Bit number of the lowest set bit; the set must not be empty.
 inline int Lowest_bit_index(uint64_t set) { return __builtin_ctzll(set); }
 // Counted in the register: the generic x86-64 target has no population-count

@@ -43,7 +43,7 @@ inline bool Judged_unplayed(const Table& pos, const Move& m) {
 inline bool Exposed_unplayed(const Table& pos, const Move& m, int side) {
   const bool black = side != WHITE;
   const int king_sq = black ? pos.xybK : pos.xywK;
-  if (!pos.Holds(king_sq, black ? BLACK_KING : WHITE_KING) || empty_board[king_sq] == OFF_BOARD) return false;
+  if (!Is_playing_square(king_sq) || !pos.Holds(king_sq, black ? BLACK_KING : WHITE_KING)) return false;
   const int step = line_step[king_sq][m.posFrom];
   if (step == 0) return false;
   int sq = king_sq + step;
