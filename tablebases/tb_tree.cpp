@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tablebases/tb_probe.h"
-
 namespace {
 
 constexpr int TREE_LEVELS = 10;
