@@ -1,5 +1,6 @@
 #include "driver/command_loop.h"
 
+#include <cstring>
 #include <string>
 
 #include "driver/commands.h"
@@ -7,9 +8,20 @@
 #include "driver/user_moves.h"
 #include "driver/word_input.h"
 #include "platform/output.h"
+#include "position/geometry.h"
 #include "position/globals.h"
 
 namespace {
+
+// Two square names and an optional promotion letter. A front end takes silence
+// after its move for acceptance, so such a word that is no legal move must be
+// refused aloud, or the two boards part.
+bool Has_move_form(const char* word) {
+  const std::size_t length = std::strlen(word);
+  if (length != 4 && length != 5) return false;
+  if (Square_from_text(word) == 0 || Square_from_text(word + 2) == 0) return false;
+  return length == 4 || std::strchr("qrbnQRBN", word[4]) != nullptr;
+}
 
 void Answer_unrecognised(const char* word) {
   std::string line = std::string("Error (unknown command): ") + word;
@@ -22,6 +34,10 @@ void Answer_unrecognised(const char* word) {
 void Handle_word(const char* word) {
   if (Run_command(word)) return;
   if (Play_user_move(word)) return;
+  if (Has_move_form(word)) {
+    Print_and_log(std::string("Illegal move: ") + word);
+    return;
+  }
   Answer_unrecognised(word);
 }
 

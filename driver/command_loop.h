@@ -4,5 +4,6 @@
 
 void Run_command_loop();
 
-// One word the loop has read: a command, else (later) a move, else unrecognised.
+// One word the loop has read: a command, else a move (a word in move form that
+// is no legal move is refused as illegal), else unrecognised.
 void Handle_word(const char* word);

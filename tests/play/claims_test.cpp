@@ -143,7 +143,9 @@ TEST_F(Claims, ADrawTheMachinesMoveBringsAboutFollowsItsMoveLine) {
 TEST_F(Claims, ForceModeRecordsMovesWithoutClaimsOrReplies) {
   engine_.Send("force");
   engine_.Send_all({"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3"});
+  // Black is to move after nine plies; the capture that leaves two bare kings is White's.
   engine_.Send_all(Edit_script("4k3/8/8/8/8/8/3n4/4K3"));
+  engine_.Send("white");
   engine_.Send("e1d2");
   EXPECT_EQ(engine_.Sync(), std::vector<std::string>{});
 }

@@ -37,6 +37,13 @@ const char* Promotion_letter(int code) {
 
 int Square_of(const std::string& word, std::size_t at) { return Square_from_name(word.substr(at, 2).c_str()); }
 
+// Two squares and a promotion letter or none: refused aloud when no legal move.
+bool In_move_form(const std::string& word) {
+  if (word.size() != 4 && word.size() != 5) return false;
+  if (Square_of(word, 0) == 0 || Square_of(word, 2) == 0) return false;
+  return word.size() == 4 || std::string("qrbnQRBN").find(word[4]) != std::string::npos;
+}
+
 }  // namespace
 
 bool Is_command_word(const std::string& word) {
@@ -198,6 +205,8 @@ Unit_result Game_mirror::Run_next() {
     result.incomplete = true;
   } else if (Play_user_word(word)) {
     if (!force_mode_) result.kind = Unit_kind::answered;
+  } else if (In_move_form(word)) {
+    result.errors.push_back("Illegal move: " + word);
   } else {
     result.errors.push_back("Error (unknown command): " + word);
   }

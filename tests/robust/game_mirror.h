@@ -20,7 +20,7 @@ enum class Unit_kind {
 
 struct Unit_result {
   Unit_kind kind = Unit_kind::quiet;
-  std::vector<std::string> errors;  // the "Error (unknown command): " lines it prints
+  std::vector<std::string> errors;  // the "Error (unknown command): " and "Illegal move: " lines it prints
   int feature_pairs = 0;            // "protover" answers
   bool incomplete = false;          // the words ran out inside a command
 };

@@ -24,6 +24,7 @@ namespace {
 const std::string FEATURE_NAME = "feature myname=\"Belvane 3.0\"";
 const std::string FEATURE_DONE = "feature done=1";
 const std::string ERROR_PREFIX = "Error (unknown command): ";
+const std::string ILLEGAL_PREFIX = "Illegal move: ";
 
 constexpr int UNITS_PER_SCRIPT_MIN = 25;
 constexpr int UNITS_PER_SCRIPT_MAX = 70;
@@ -326,13 +327,13 @@ class Script {
     }
     std::vector<std::string> errors;
     for (const std::string& l : lines_) {
-      if (Starts_with(l, ERROR_PREFIX)) errors.push_back(l);
+      if (Starts_with(l, ERROR_PREFIX) || Starts_with(l, ILLEGAL_PREFIX)) errors.push_back(l);
       if (Starts_with(l, "SUPER ERROR") || Starts_with(l, "ERRPR") || Starts_with(l, "SuperError"))
         return Fail("engine reports an internal fault: " + l);
     }
     if (errors != expected_errors_) {
       std::ostringstream text;
-      text << "unknown-word answers differ: expected " << expected_errors_.size() << ", got " << errors.size();
+      text << "answers to refused words differ: expected " << expected_errors_.size() << ", got " << errors.size();
       for (std::size_t i = 0; i < errors.size() || i < expected_errors_.size(); ++i) {
         const std::string got = i < errors.size() ? errors[i] : "(none)";
         const std::string want = i < expected_errors_.size() ? expected_errors_[i] : "(none)";

@@ -100,7 +100,7 @@ TEST(Regression, EnPassantOntoAnEditedManIsRefusedEndToEnd) {
   auto engine = Started_engine();
   for (const char* word : {"force", "e2e4", "d7d5", "e4e5", "f7f5", "edit", "Nf6", ".", "e5f6"})
     engine->Send(word);
-  EXPECT_EQ(Lines_before_protover(*engine), std::vector<std::string>{"Error (unknown command): e5f6"});
+  EXPECT_EQ(Lines_before_protover(*engine), std::vector<std::string>{"Illegal move: e5f6"});
   Expect_quiet_quit(*engine);
 }
 
