@@ -20,7 +20,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr int ANSWER_MS = 1000;
+// A hang detector: a blocked open never answers; a loaded machine may take seconds.
+constexpr int ANSWER_MS = 5000;
 constexpr long SPARSE_BOOK_BYTES = 1L << 30;
 
 enum Hostile_kind { FIFO, LINK_TO_ZERO, LINK_TO_FULL, SPARSE_GIGABYTE };
