@@ -130,6 +130,43 @@ INSTANTIATE_TEST_SUITE_P(Scripts, User_move_scripts, testing::ValuesIn(SCRIPT_CA
                            return std::string(info.param.name);
                          });
 
+// A front end takes silence after its move for acceptance: a word in move form
+// that names no legal move is refused aloud whatever "check:" says, changes
+// nothing and gets no reply; other words keep their handling.
+TEST(User_moves, MoveWordsThatAreNoLegalMoveAreRefusedAloud) {
+  struct Case {
+    const char* ini;
+    std::vector<std::string> script;  // after "new"
+    std::vector<std::string> printed;
+    const char* fen;  // the position "table" then shows
+  };
+  const Case cases[] = {
+      {"log: off\n", {"force", "e2e5", "e7e5", "a1a1", "e1e2q", "e7e8N"},
+       {"Illegal move: e2e5", "Illegal move: e7e5", "Illegal move: a1a1", "Illegal move: e1e2q",
+        "Illegal move: e7e8N"},
+       START.c_str()},
+      // Outside force mode the machine does not answer a refused move.
+      {"log: off\n", {"e2e5"}, {"Illegal move: e2e5"}, START.c_str()},
+      // Not in move form: no promotion letter, no squares, or too long.
+      {"log: off\n", {"force", "e1e2x", "undo", "remove", "name", "exit", "E2E4", "e2e9", "i2i4", "e2e4q7"},
+       {}, START.c_str()},
+      {"log: off\ncheck: on\n", {"force", "undo", "e1e2x", "e1e2q"},
+       {"Error (unknown command): undo", "Error (unknown command): e1e2x", "Illegal move: e1e2q"},
+       START.c_str()},
+      // An edited position carries no en-passant right, so that capture is refused.
+      {"log: off\n", {"force", "edit", "#", "Ke1", "Pe5", "ke8", "pd5", ".", "e5d6"},
+       {"Illegal move: e5d6"}, "4k3/8/8/3pP3/8/8/8/4K3 w - -"},
+  };
+  for (const Case& c : cases) {
+    Engine engine(c.ini);
+    ASSERT_TRUE(engine.Started());
+    engine.Send("new");
+    engine.Send_all(c.script);
+    EXPECT_EQ(engine.Sync(), c.printed) << c.script.back();
+    EXPECT_EQ(engine.Table_lines(), Printed_table(Fen_position(c.fen))) << c.script.back();
+  }
+}
+
 TEST(User_moves, PromotionLettersGiveThePieceOfTheSideToMove) {
   // Checked through the engine: both colours, both cases, four pieces.
   const char* letters = "qQrRbBnN";
