@@ -82,7 +82,9 @@ void Command_level() {
   all_moves_game = moves;
   char base[WORD_ARG_SIZE];
   if (!Read_word_argument(base, WORD_ARG_SIZE)) return;
-  Read_int_argument(&time_plus);
+  // Front ends send the increment as the user set it, fractions included ("0.5").
+  int64_t increment = 0;
+  if (Read_hundredths_argument(&increment)) time_plus = static_cast<double>(increment) / 100;
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ extern int engine_time;
 extern int opponent_time;
 extern int all_moves_game;
 extern int make_moves_game;
-extern int time_plus;
+extern double time_plus;  // seconds added per move, to the hundredth
 extern int depth_limit;
 extern Move hint_move;
 extern int hint_ready;

@@ -1,5 +1,6 @@
 #include "driver/machine_move.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ void Log_time(const std::string& text) { Log_only(">>>>>>> " + text); }
 void Log_allotment(const Allotment& a) {
   Log_time("Time for analyze: all_moves_game = " + std::to_string(all_moves_game));
   Log_time("Time for analyze: make_moves_game = " + std::to_string(make_moves_game));
-  Log_time("Time for analyze:  time_plus = " + std::to_string(time_plus));
+  Log_time("Time for analyze:  time_plus = " + Hundredths_text(std::llround(time_plus * 100)));
   Log_only("");
   Log_time("Time for analyze: Time=" + std::to_string(a.clock_ms));
   Log_time("Time for analyze: " + std::to_string(time_limit));
@@ -103,7 +104,7 @@ Allotment Time_allotment(const Clock_settings& clock) {
     base = a.clock_ms / SUDDEN_DEATH_MOVES;
     a.sudden_death = 1;
   }
-  const int64_t plus = clock.time_plus > 0 ? static_cast<int64_t>(clock.time_plus) * 1000 : 0;
+  const int64_t plus = clock.time_plus > 0 ? std::llround(clock.time_plus * 100) * 10 : 0;
   a.clock_part = Clamp_allotment(a.clock_ms > base + plus ? base + plus : base);
   a.time_limit = clock.st_mode ? Clamp_allotment(static_cast<int64_t>(clock.st_time) * 10) : a.clock_part;
   return a;

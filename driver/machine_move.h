@@ -13,7 +13,7 @@ struct Clock_settings {
   int engine_time;      // centiseconds left on the engine's clock
   int all_moves_game;   // moves per control; 0 = the clock covers the rest of the game
   int make_moves_game;  // moves made in the running control
-  int time_plus;        // seconds added per move
+  double time_plus;     // seconds added per move, to the hundredth
   int st_mode;          // fixed time per move
   int st_time;          // centiseconds per move while st_mode is set
 };

@@ -45,6 +45,40 @@ void Copy_cut(char* buf, int size, const char* word) {
   buf[n] = '\0';
 }
 
+void Give_back(const char* word) {
+  Copy_cut(given_back, STROKA_SIZE, word);
+  has_given_back = 1;
+}
+
+// Digits with one decimal point and an optional sign ("0.5", ".75", "-2."), no
+// exponent: front ends write a fractional increment so. The value is clamped
+// to the range of int, as integers are.
+int Parse_decimal_hundredths(const char* word, int64_t* hundredths) {
+  const char* p = word;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  int64_t whole = 0;
+  int digits = 0;
+  for (; *p >= '0' && *p <= '9'; ++p, ++digits)
+    if (whole <= INT_MAX) whole = whole * 10 + (*p - '0');
+  if (*p != '.') return 0;
+  ++p;
+  int64_t fraction = 0;  // in thousandths, for the rounding
+  int places = 0;
+  for (; *p >= '0' && *p <= '9'; ++p, ++digits)
+    if (places < 3) {
+      fraction = fraction * 10 + (*p - '0');
+      ++places;
+    }
+  if (*p != '\0' || digits == 0) return 0;
+  for (; places < 3; ++places) fraction *= 10;
+  const int64_t largest = static_cast<int64_t>(INT_MAX) * 100;
+  int64_t value = whole * 100 + (fraction + 5) / 10;
+  if (value > largest) value = largest;
+  *hundredths = negative ? -value : value;
+  return 1;
+}
+
 int Read_command_word(char* buf, int size, char* last_char) {
   if (input_ended) return 0;
   std::fflush(stdout);
@@ -121,7 +155,33 @@ int Read_int_argument(int* value) {
   char word[STROKA_SIZE];
   if (!Read_word_argument(word, STROKA_SIZE)) return 0;
   if (Parse_int(word, value)) return 1;
-  Copy_cut(given_back, STROKA_SIZE, word);
-  has_given_back = 1;
+  Give_back(word);
   return 0;
+}
+
+int Read_hundredths_argument(int64_t* hundredths) {
+  char word[STROKA_SIZE];
+  if (!Read_word_argument(word, STROKA_SIZE)) return 0;
+  int whole = 0;
+  if (Parse_int(word, &whole)) {
+    *hundredths = static_cast<int64_t>(whole) * 100;
+    return 1;
+  }
+  if (Parse_decimal_hundredths(word, hundredths)) return 1;
+  Give_back(word);
+  return 0;
+}
+
+std::string Hundredths_text(int64_t hundredths) {
+  const bool negative = hundredths < 0;
+  // Kept unsigned so that the lowest value has a magnitude too.
+  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(hundredths) : static_cast<uint64_t>(hundredths);
+  std::string text = (negative ? "-" : "") + std::to_string(magnitude / 100);
+  const unsigned fraction = static_cast<unsigned>(magnitude % 100);
+  if (fraction != 0) {
+    text += '.';
+    text += static_cast<char>('0' + fraction / 10);
+    if (fraction % 10 != 0) text += static_cast<char>('0' + fraction % 10);
+  }
+  return text;
 }

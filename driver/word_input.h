@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Reads the next word of the stream into buf (at most size - 1 characters and
 // the zero). Returns the word's whole length before any cut, 0 at the end of the
@@ -37,3 +38,9 @@ int Read_word_argument(char* buf, int size, char* last_char = nullptr);
 // A command's integer argument. A word that is no number is given back to the
 // loop as its next word and 0 is returned; *value is then untouched.
 int Read_int_argument(int* value);
+// A command's number argument in hundredths: an integer as Read_int_argument
+// reads it, or a decimal fraction such as 0.5 or -2.25, rounded to the
+// hundredth. A word that is neither is given back as Read_int_argument does.
+int Read_hundredths_argument(int64_t* hundredths);
+// Hundredths as the number they stand for: 300 is "3", 250 "2.5", -5 "-0.05".
+std::string Hundredths_text(int64_t hundredths);
