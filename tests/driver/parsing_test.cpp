@@ -235,6 +235,36 @@ TEST_F(Loop, LevelCapsTheMovesAndReadsTheIncrement) {
   EXPECT_EQ(time_plus, -2);
 }
 
+// Front ends send the increment as the user set it: fractions in decimal, read
+// to the hundredth, integers as every integer argument is read.
+TEST_F(Loop, LevelReadsAFractionalIncrementWhole) {
+  const std::pair<const char*, double> cases[] = {
+      {"level 0 0:10 0.5", 0.5},  {"level 40 5 2.5", 2.5},    {"level 0 1 .25", 0.25},
+      {"level 0 1 3.", 3},        {"level 0 1 0.125", 0.13},  {"level 0 1 0.124", 0.12},
+      {"level 0 1 1.999", 2},     {"level 0 1 -0.5", -0.5},   {"level 0 1 0x10", 16},
+      {"level 0 1 010", 8},       {"level 0 1 +1.5", 1.5},
+      {"level 0 1 99999999999.5", 2147483647.0},
+  };
+  for (const auto& [text, seconds] : cases) {
+    SetUp();
+    Run(text);
+    EXPECT_DOUBLE_EQ(time_plus, seconds) << text;
+  }
+}
+
+TEST_F(Loop, LevelGivesBackAnIncrementThatIsNoNumber) {
+  check_on = 1;
+  for (const char* word : {"1e3", ".", "0.5.5", "1,5", "inf", "0x1.8p1", "--1"}) {
+    SetUp();
+    check_on = 1;
+    time_plus = 7;
+    testing::internal::CaptureStdout();
+    Run(std::string("level 0 1 ") + word);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("Error (unknown command): ") + word + "\n");
+    EXPECT_EQ(time_plus, 7) << word;
+  }
+}
+
 TEST_F(Loop, StTimeAndNew) {
   Run("st 5");
   EXPECT_EQ(ST_MODE, 1);

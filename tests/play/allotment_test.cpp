@@ -25,6 +25,8 @@ TEST(Time_allotment, Cases) {
       {"40 moves, 300 s", {30000, 40, 0, 0, 0, 0}, 7317},
       {"sudden death with increment", {6000, 0, 0, 2, 0, 0}, 4000},
       {"increment not below the clock", {100, 0, 0, 2, 0, 0}, 33},
+      {"fractional increment", {6000, 0, 0, 0.5, 0, 0}, 2500},
+      {"increment to the hundredth", {30000, 40, 0, 2.25, 0, 0}, 7317 + 2250},
       {"fixed time per move", {30000, 40, 0, 0, 1, 500}, 5000},
       {"fixed time ignores the clock", {-500, 40, 0, 0, 1, 500}, 5000},
       {"last move of the control", {30000, 40, 39, 0, 0, 0}, 150000},

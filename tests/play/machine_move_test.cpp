@@ -2,6 +2,7 @@
 // analysis, hints, resignation, forced and impossible moves, library moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <regex>
@@ -340,6 +341,24 @@ TEST_F(Machine, DiagnosticLinesGoToTheLog) {
   ASSERT_LT(at + 1, log.size());
   EXPECT_EQ(log[at + 1], "5000");
   EXPECT_EQ(log[at + 3], ">>>>>>> Time for analyze: make_moves_game = 1");
+}
+
+// xboard sends the increment as the user set it: "level 0 0:10 0.5" gives half
+// a second a move, read whole, and no word of it is left over for the loop.
+TEST_F(Machine, FractionalIncrementCountsInTheAllotment) {
+  Engine engine("hash: 8\nlog: on\nadd_info_in_log: on\ncheck: on\n");
+  ASSERT_TRUE(engine.Started());
+  engine.Send_all({"new", "level 0 0:10 0.5", "time 6000", "sd 2", "go"});
+  std::string last;
+  for (const std::string& line : engine.Until_move(&last)) EXPECT_EQ(line.rfind("Error", 0), std::string::npos) << line;
+  EXPECT_EQ(last.rfind("move ", 0), 0u) << last;
+  EXPECT_EQ(engine.Sync(), std::vector<std::string>{});
+  Finish(engine);
+  const std::vector<std::string> log = Split_lines(engine.Process().Read_file("belvane.log"));
+  // 60 s left in sudden death: a thirtieth of it and the half second.
+  for (const std::string& line : {std::string(">>>>>>> Time for analyze:  time_plus = 0.5"),
+                                  std::string(">>>>>>> Time for analyze: 2500")})
+    EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
 }
 
 }  // namespace
