@@ -1,8 +1,9 @@
 // Whole games under the real xboard, the front end the engine is made for, with
 // its own legality and claim checks on: against another engine with the colours
-// alternating, against itself out of its book, and from a position set up through
-// "edit". In CI the programs must be there; elsewhere the games are skipped
-// without them.
+// alternating, against itself out of its book, from a position set up through
+// "edit" and from an opening whose positions come back without their rights; and
+// an analysis as xboard runs one. In CI the programs must be there; elsewhere
+// the sessions are skipped without them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <iostream>
 #include <string>
 
+#include "tests/xboard/xboard_analysis.h"
 #include "tests/xboard/xboard_match.h"
 
 namespace {
@@ -32,7 +34,7 @@ class Under_xboard : public testing::Test {
     if (tools_.missing.empty()) return;
     const std::string missing = Joined(tools_.missing, ", ");
     if (In_ci()) FAIL() << "not installed: " << missing;
-    GTEST_SKIP() << "not installed: " << missing << "; the games under xboard are skipped";
+    GTEST_SKIP() << "not installed: " << missing << "; the sessions under xboard are skipped";
   }
 
   Match_outcome Play(const Match_setup& setup) {
@@ -52,7 +54,9 @@ class Under_xboard : public testing::Test {
 };
 
 TEST_F(Under_xboard, TwoGamesAgainstFairymaxWithTheColoursAlternating) {
-  const Match_outcome outcome = Play({BELVANE_EXE, 2, false, {}, {}, "", 170});
+  Match_setup setup;
+  setup.games = 2;
+  const Match_outcome outcome = Play(setup);
   ASSERT_EQ(outcome.games.size(), 2u);
   EXPECT_EQ(outcome.games[0].tags.at("White"), outcome.games[1].tags.at("Black"));
 }
@@ -61,7 +65,10 @@ TEST_F(Under_xboard, AGameAgainstItselfOutOfItsBook) {
   // Both sides follow the one line of the book, castling included, until it ends.
   const std::string line = "e2e4e7e5g1f3b8c6f1c4f8c5e1g1g8f6\n";
   const std::map<std::string, std::string> books = {{"bwhite", line}, {"bblack", line}};
-  const Match_outcome outcome = Play({BELVANE_EXE, 1, true, books, books, "", 170});
+  Match_setup setup;
+  setup.against_itself = true;
+  setup.first_files = setup.second_files = books;
+  const Match_outcome outcome = Play(setup);
   ASSERT_EQ(outcome.games.size(), 1u);
   EXPECT_EQ(outcome.games[0].moves.rfind("1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. O-O Nf6 ", 0), 0u)
       << outcome.games[0].moves;
@@ -72,9 +79,71 @@ TEST_F(Under_xboard, GamesFromASetUpPositionWithCastlingRights) {
   // sides may still castle either way, which reaches the engine only through
   // the men on their squares. Against fairymax, colours alternating.
   const std::string fen = "r3k2r/pppq1ppp/2npbn2/4p3/4P3/2NPBN2/PPPQ1PPP/R3K2R b KQkq - 0 1";
-  Match_outcome outcome = Play({BELVANE_EXE, 2, false, {}, {}, fen, 170});
+  Match_setup setup;
+  setup.games = 2;
+  setup.start_fen = fen;
+  Match_outcome outcome = Play(setup);
   ASSERT_EQ(outcome.games.size(), 2u);
   for (Game_record& game : outcome.games) EXPECT_EQ(game.tags["FEN"], fen);
+}
+
+TEST_F(Under_xboard, GamesFromAnOpeningWhosePositionsComeBackWithoutTheirRights) {
+  // After 1.e4 e5 2.Ke2 Ke7 3.Ke1 Ke8 4.Ke2 Ke7 5.Ke1 Ke8 the board and the side
+  // to move stand for the third time, but the first time both sides could still
+  // castle (and e6 was the en-passant square): xboard counts two occurrences and
+  // forfeits a program that claims a draw by repetition there. With the colours
+  // alternating, the engine is White to move in that very position in game 1,
+  // and Black to move one step before it in game 2, where 5...Ke8 leads to it.
+  // Both games go on against fairymax from where the file leaves them.
+  const std::vector<std::string> white_to_move = {"e2e4", "e7e5", "e1e2", "e8e7", "e2e1",
+                                                  "e7e8", "e1e2", "e8e7", "e2e1", "e7e8"};
+  const std::vector<std::string> black_to_move(white_to_move.begin(), white_to_move.end() - 1);
+  const std::string openings =
+      "[Event \"The engine White to move\"]\n[Result \"*\"]\n\n"
+      "1. e4 e5 2. Ke2 Ke7 3. Ke1 Ke8 4. Ke2 Ke7 5. Ke1 Ke8 *\n\n"
+      "[Event \"The engine Black to move\"]\n[Result \"*\"]\n\n"
+      "1. e4 e5 2. Ke2 Ke7 3. Ke1 Ke8 4. Ke2 Ke7 5. Ke1 *\n";
+  Match_setup setup;
+  setup.games = 2;
+  setup.openings_pgn = openings;
+  // A false claim comes at once; some moves more show the games going on.
+  setup.draw_after_moves = 15;
+  // At this clock the programs think under a second on a move.
+  setup.pause_between_games_ms = 3000;
+  setup.deadline_seconds = 110;
+  const Match_outcome outcome = Play(setup);
+  ASSERT_EQ(outcome.games.size(), 2u);
+  EXPECT_EQ(outcome.games[0].tags.at("White").rfind("Belvane", 0), 0u);
+  EXPECT_EQ(outcome.games[1].tags.at("Black").rfind("Belvane", 0), 0u);
+  EXPECT_EQ(outcome.games[0].moves.rfind("1. e4 e5 2. Ke2 Ke7 3. Ke1 Ke8 4. Ke2 Ke7 5. Ke1 Ke8", 0), 0u)
+      << outcome.games[0].moves;
+  EXPECT_EQ(outcome.games[1].moves.rfind("1. e4 e5 2. Ke2 Ke7 3. Ke1 Ke8 4. Ke2 Ke7 5. Ke1", 0), 0u)
+      << outcome.games[1].moves;
+  // The engine had the opening as moves, so its game history holds them, and
+  // was asked to move right at its end.
+  const std::vector<std::vector<std::string>> sent = Moves_sent_before_go(outcome.debug_log, "first");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0], white_to_move);
+  EXPECT_EQ(sent[1], black_to_move);
+}
+
+TEST_F(Under_xboard, AnAnalysisGoesOnThroughThePeriodicStatusRequests) {
+  // xboard started in analysis mode with its settings as they come: it sends "."
+  // about two seconds after "analyze" and every two seconds on. The analysis
+  // must take no "." as the end of its search. A pawn ending: its iterations
+  // grow by a small factor, so that a thinking line comes soon after ten
+  // seconds on a fast machine and on a slow one alike, and the depth limit lies
+  // far beyond.
+  Analysis_setup setup;
+  setup.start_fen = "8/5pk1/6p1/p6p/P6P/6P1/5PK1/8 w - - 0 1";
+  const Analysis_outcome outcome = Analyse_under_xboard(tools_, setup);
+  std::cout << "status requests sent at";
+  for (long at : outcome.log.status_requests) std::cout << " " << at / 1000.0;
+  std::cout << " s; " << outcome.log.thinking.size() << " thinking lines, the last at "
+            << (outcome.log.thinking.empty() ? 0.0 : outcome.log.thinking.back().first / 1000.0)
+            << " s; the session took " << outcome.milliseconds / 1000.0 << " s\n";
+  EXPECT_EQ(outcome.faults, std::vector<std::string>{})
+      << "the end of xboard's debug log:\n" << outcome.debug_log_end;
 }
 
 }  // namespace

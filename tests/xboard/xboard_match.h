@@ -7,13 +7,7 @@
 #include <string>
 #include <vector>
 
-struct Xboard_tools {
-  std::string xboard;
-  std::string xvfb;
-  std::string fairymax;
-  std::vector<std::string> missing;  // names of the programs not found
-};
-Xboard_tools Find_xboard_tools();
+#include "tests/xboard/xboard_session.h"
 
 struct Match_setup {
   std::string first_program = BELVANE_EXE;  // the built engine, or something that runs it
@@ -24,6 +18,11 @@ struct Match_setup {
   std::map<std::string, std::string> second_files;
   std::string start_fen;  // empty: the initial position
   int deadline_seconds = 170;
+  // A game file: game n of the match goes on from the end of its game n, whose
+  // moves xboard sends both programs as moves. Empty: no opening.
+  std::string openings_pgn;
+  int draw_after_moves = 50;              // xboard adjudicates a longer game a draw
+  int pause_between_games_ms = 10000;     // xboard's own default
 };
 
 struct Game_record {
@@ -36,7 +35,8 @@ struct Game_record {
 struct Match_outcome {
   std::vector<Game_record> games;
   std::vector<std::string> faults;  // empty for a clean match
-  std::string debug_log_end;        // the last lines of xboard's debug log
+  std::string debug_log;            // xboard's whole debug log
+  std::string debug_log_end;        // its last lines
   long milliseconds = 0;
 };
 
@@ -50,10 +50,6 @@ std::vector<Game_record> Parse_game_file(const std::string& text);
 std::vector<std::string> Faults_in_games(const std::vector<Game_record>& games, int expected_games,
                                          const std::string& engine_name);
 
-// What xboard's debug log and its output (which holds the programs' standard
-// error too) show of the programs whose role ("first", "second") is given.
-std::vector<std::string> Faults_in_log_and_output(const std::string& debug_log, const std::string& output,
-                                                  const std::vector<std::string>& engine_roles);
-
-// How many times xboard's debug log shows "quit" sent to the program of a role.
-int Quits_sent(const std::string& debug_log, const std::string& role);
+// For each game, the moves that xboard's debug log shows sent to the program of
+// a role before its first "go" of that game.
+std::vector<std::vector<std::string>> Moves_sent_before_go(const std::string& debug_log, const std::string& role);
