@@ -60,6 +60,9 @@ constexpr int NO_READER = -1;
 
 // Bytes the reader has taken from standard input and the loop has not read
 // yet. A full queue holds the reader back, as a full pipe holds the front end.
+// A run of separators is queued as its first byte alone: a word ends the same
+// way, and a flood of blank input can never fill the queue and leave the words
+// behind it unread while the search hears nothing.
 struct Reader_state {
   std::mutex lock;
   std::condition_variable changed;
@@ -67,6 +70,9 @@ struct Reader_state {
   std::size_t head = 0;
   std::size_t count = 0;
   std::size_t word_bytes = 0;  // queued bytes that are no separator
+  // The last byte taken in was a separator (so is the start): the next one is
+  // dropped.
+  bool after_separator = true;
   bool ended = false;
   // A file or a device such as /dev/null, on which a read never waits.
   bool always_ready = false;
@@ -89,6 +95,23 @@ void Publish(const Reader_state& r) {
   published.store(waiting, std::memory_order_release);
 }
 
+// Under the lock.
+void Queue_byte(Reader_state& r, char c) {
+  r.queue[(r.head + r.count) % QUEUE_BYTES] = c;
+  ++r.count;
+  const bool separator = Is_word_separator(static_cast<unsigned char>(c));
+  if (!separator) ++r.word_bytes;
+  r.after_separator = separator;
+}
+
+// Under the lock.
+void Take_in(Reader_state& r, char c) {
+  if (Is_word_separator(static_cast<unsigned char>(c)) && r.after_separator) return;
+  Queue_byte(r, c);
+}
+
+std::size_t Room(const Reader_state& r) { return QUEUE_BYTES - r.count; }
+
 // Blocks until there is room, reads whatever standard input has, queues it.
 // Ends with the input: its end and any failure count the same.
 void* Read_standard_input(void* state) {
@@ -98,8 +121,8 @@ void* Read_standard_input(void* state) {
     std::size_t room;
     {
       std::unique_lock<std::mutex> hold(r.lock);
-      r.changed.wait(hold, [&r] { return r.count < QUEUE_BYTES; });
-      room = std::min(QUEUE_BYTES - r.count, READ_CHUNK);
+      r.changed.wait(hold, [&r] { return Room(r) > 0; });
+      room = std::min(Room(r), READ_CHUNK);
     }
     const ssize_t n = read(0, chunk, room);
     if (n < 0 && errno == EINTR) continue;
@@ -113,11 +136,7 @@ void* Read_standard_input(void* state) {
     if (n <= 0) {
       r.ended = true;
     } else {
-      for (ssize_t i = 0; i < n; ++i) {
-        r.queue[(r.head + r.count) % QUEUE_BYTES] = chunk[i];
-        ++r.count;
-        if (!Is_word_separator(static_cast<unsigned char>(chunk[i]))) ++r.word_bytes;
-      }
+      for (ssize_t i = 0; i < n; ++i) Take_in(r, chunk[i]);
     }
     Publish(r);
     r.changed.notify_one();

@@ -5,7 +5,8 @@
 #pragma once
 
 // Blank, tab, line ends, vertical tab, form feed and the zero byte end a word;
-// only the other characters make input count as waiting.
+// only the other characters make input count as waiting. The reader keeps a
+// run of them as one, so that no amount of them holds back a word.
 constexpr bool Is_word_separator(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\0';
 }
