@@ -71,8 +71,14 @@ struct Reader_state {
   std::size_t count = 0;
   std::size_t word_bytes = 0;  // queued bytes that are no separator
   // The last byte taken in was a separator (so is the start): the next one is
-  // dropped.
+  // dropped, and a "." begins a word of its own.
   bool after_separator = true;
+  // While an analysis searches: "." words are dropped as they arrive, until
+  // any other word comes, which ends the analysis.
+  bool dropping_status_requests = false;
+  // A "." that may be a status request, held back (out of the queue but
+  // counted against its room) until the byte after it tells.
+  bool holding_dot = false;
   bool ended = false;
   // A file or a device such as /dev/null, on which a read never waits.
   bool always_ready = false;
@@ -104,16 +110,31 @@ void Queue_byte(Reader_state& r, char c) {
   r.after_separator = separator;
 }
 
-// Under the lock.
+// Under the lock. A held "." that the next byte shows to be a word of its own
+// is a status request, dropped with the separator after it (the one before it
+// is queued already).
 void Take_in(Reader_state& r, char c) {
-  if (Is_word_separator(static_cast<unsigned char>(c)) && r.after_separator) return;
+  const bool separator = Is_word_separator(static_cast<unsigned char>(c));
+  if (r.holding_dot) {
+    r.holding_dot = false;
+    if (separator) return;
+    Queue_byte(r, '.');
+  } else if (c == '.' && r.after_separator && r.dropping_status_requests) {
+    r.holding_dot = true;
+    return;
+  }
+  if (separator && r.after_separator) return;
   Queue_byte(r, c);
+  // The analysis stops for this word and may print its move before it says so:
+  // a "." behind the word, even the one that ends an "edit", is no request.
+  if (!separator) r.dropping_status_requests = false;
 }
 
-std::size_t Room(const Reader_state& r) { return QUEUE_BYTES - r.count; }
+std::size_t Room(const Reader_state& r) { return QUEUE_BYTES - r.count - (r.holding_dot ? 1 : 0); }
 
 // Blocks until there is room, reads whatever standard input has, queues it.
-// Ends with the input: its end and any failure count the same.
+// Ends with the input: its end and any failure count the same; a "." held
+// then was a whole word, and so a status request.
 void* Read_standard_input(void* state) {
   Reader_state& r = *static_cast<Reader_state*>(state);
   char chunk[READ_CHUNK];
@@ -135,6 +156,7 @@ void* Read_standard_input(void* state) {
     std::lock_guard<std::mutex> hold(r.lock);
     if (n <= 0) {
       r.ended = true;
+      r.holding_dot = false;
     } else {
       for (ssize_t i = 0; i < n; ++i) Take_in(r, chunk[i]);
     }
@@ -175,6 +197,21 @@ void Start_input_reader() {
     return;
   }
   pthread_detach(thread);
+}
+
+void Drop_status_requests(bool on) {
+  if (reader == nullptr) return;
+  Reader_state& r = *reader;
+  std::lock_guard<std::mutex> hold(r.lock);
+  // A word already waiting ends the analysis at once.
+  r.dropping_status_requests = on && r.word_bytes == 0;
+  // Not known to be a status request: the "." starts whatever word comes.
+  if (!on && r.holding_dot) {
+    r.holding_dot = false;
+    Queue_byte(r, '.');
+    Publish(r);
+    r.changed.notify_one();
+  }
 }
 
 int Input_available() {

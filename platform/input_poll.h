@@ -16,6 +16,14 @@ constexpr bool Is_word_separator(int c) {
 // thread can be started the engine goes on that way.
 void Start_input_reader();
 
+// While on, a word "." that arrives is taken out of the input as it comes, and
+// nothing of it counts as waiting: the front end's status request, which an
+// analysis leaves unanswered. Any other word switches it off as it arrives (the
+// analysis ends there), and a word already waiting keeps it from coming on; a
+// "." not yet known to be a whole word when it goes off stays. Nothing without
+// the reader.
+void Drop_status_requests(bool on);
+
 // 0 when no word of input is waiting; otherwise a positive count (the bytes
 // waiting, or 1 when the input has ended, failed or is a file, which makes
 // every read succeed at once). Never blocks and never consumes input.
