@@ -8,6 +8,7 @@
 #include "driver/edit_mode.h"
 #include "driver/user_moves.h"
 #include "driver/word_input.h"
+#include "platform/input_poll.h"
 #include "platform/output.h"
 #include "position/globals.h"
 #include "position/history.h"
@@ -56,6 +57,8 @@ void Command_hint() {
 // never played: recorded in the game history or the fifty-move count it would
 // make later claims of a repetition or of fifty moves false. The rest of what
 // the machine's move records (the ply and control counts, the hint) stays.
+// In analysis mode xboard sends "." every few seconds and waits for nothing:
+// such a word, arriving while the analysis runs, must not end it.
 void Command_analyze() {
   const int saved_engine_time = engine_time;
   const int saved_out_of_library = out_of_library;
@@ -64,7 +67,9 @@ void Command_analyze() {
   out_of_library = 1;
   engine_time = ANALYZE_TIME;
   Table copy = game_table;
+  Drop_status_requests(true);
   copy.Mashine_chod();
+  Drop_status_requests(false);
   engine_time = saved_engine_time;
   out_of_library = saved_out_of_library;
   fifty_move_count = saved_fifty_move_count;

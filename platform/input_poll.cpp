@@ -60,6 +60,9 @@ constexpr int NO_READER = -1;
 
 // Bytes the reader has taken from standard input and the loop has not read
 // yet. A full queue holds the reader back, as a full pipe holds the front end.
+// A run of separators is queued as its first byte alone: a word ends the same
+// way, and a flood of blank input can never fill the queue and leave the words
+// behind it unread while the search hears nothing.
 struct Reader_state {
   std::mutex lock;
   std::condition_variable changed;
@@ -67,6 +70,15 @@ struct Reader_state {
   std::size_t head = 0;
   std::size_t count = 0;
   std::size_t word_bytes = 0;  // queued bytes that are no separator
+  // The last byte taken in was a separator (so is the start): the next one is
+  // dropped, and a "." begins a word of its own.
+  bool after_separator = true;
+  // While an analysis searches: "." words are dropped as they arrive, until
+  // any other word comes, which ends the analysis.
+  bool dropping_status_requests = false;
+  // A "." that may be a status request, held back (out of the queue but
+  // counted against its room) until the byte after it tells.
+  bool holding_dot = false;
   bool ended = false;
   // A file or a device such as /dev/null, on which a read never waits.
   bool always_ready = false;
@@ -89,8 +101,40 @@ void Publish(const Reader_state& r) {
   published.store(waiting, std::memory_order_release);
 }
 
+// Under the lock.
+void Queue_byte(Reader_state& r, char c) {
+  r.queue[(r.head + r.count) % QUEUE_BYTES] = c;
+  ++r.count;
+  const bool separator = Is_word_separator(static_cast<unsigned char>(c));
+  if (!separator) ++r.word_bytes;
+  r.after_separator = separator;
+}
+
+// Under the lock. A held "." that the next byte shows to be a word of its own
+// is a status request, dropped with the separator after it (the one before it
+// is queued already).
+void Take_in(Reader_state& r, char c) {
+  const bool separator = Is_word_separator(static_cast<unsigned char>(c));
+  if (r.holding_dot) {
+    r.holding_dot = false;
+    if (separator) return;
+    Queue_byte(r, '.');
+  } else if (c == '.' && r.after_separator && r.dropping_status_requests) {
+    r.holding_dot = true;
+    return;
+  }
+  if (separator && r.after_separator) return;
+  Queue_byte(r, c);
+  // The analysis stops for this word and may print its move before it says so:
+  // a "." behind the word, even the one that ends an "edit", is no request.
+  if (!separator) r.dropping_status_requests = false;
+}
+
+std::size_t Room(const Reader_state& r) { return QUEUE_BYTES - r.count - (r.holding_dot ? 1 : 0); }
+
 // Blocks until there is room, reads whatever standard input has, queues it.
-// Ends with the input: its end and any failure count the same.
+// Ends with the input: its end and any failure count the same; a "." held
+// then was a whole word, and so a status request.
 void* Read_standard_input(void* state) {
   Reader_state& r = *static_cast<Reader_state*>(state);
   char chunk[READ_CHUNK];
@@ -98,8 +142,8 @@ void* Read_standard_input(void* state) {
     std::size_t room;
     {
       std::unique_lock<std::mutex> hold(r.lock);
-      r.changed.wait(hold, [&r] { return r.count < QUEUE_BYTES; });
-      room = std::min(QUEUE_BYTES - r.count, READ_CHUNK);
+      r.changed.wait(hold, [&r] { return Room(r) > 0; });
+      room = std::min(Room(r), READ_CHUNK);
     }
     const ssize_t n = read(0, chunk, room);
     if (n < 0 && errno == EINTR) continue;
@@ -112,12 +156,9 @@ void* Read_standard_input(void* state) {
     std::lock_guard<std::mutex> hold(r.lock);
     if (n <= 0) {
       r.ended = true;
+      r.holding_dot = false;
     } else {
-      for (ssize_t i = 0; i < n; ++i) {
-        r.queue[(r.head + r.count) % QUEUE_BYTES] = chunk[i];
-        ++r.count;
-        if (!Is_word_separator(static_cast<unsigned char>(chunk[i]))) ++r.word_bytes;
-      }
+      for (ssize_t i = 0; i < n; ++i) Take_in(r, chunk[i]);
     }
     Publish(r);
     r.changed.notify_one();
@@ -156,6 +197,21 @@ void Start_input_reader() {
     return;
   }
   pthread_detach(thread);
+}
+
+void Drop_status_requests(bool on) {
+  if (reader == nullptr) return;
+  Reader_state& r = *reader;
+  std::lock_guard<std::mutex> hold(r.lock);
+  // A word already waiting ends the analysis at once.
+  r.dropping_status_requests = on && r.word_bytes == 0;
+  // Not known to be a status request: the "." starts whatever word comes.
+  if (!on && r.holding_dot) {
+    r.holding_dot = false;
+    Queue_byte(r, '.');
+    Publish(r);
+    r.changed.notify_one();
+  }
 }
 
 int Input_available() {

@@ -5,7 +5,8 @@
 #pragma once
 
 // Blank, tab, line ends, vertical tab, form feed and the zero byte end a word;
-// only the other characters make input count as waiting.
+// only the other characters make input count as waiting. The reader keeps a
+// run of them as one, so that no amount of them holds back a word.
 constexpr bool Is_word_separator(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\0';
 }
@@ -14,6 +15,14 @@ constexpr bool Is_word_separator(int c) {
 // it, such as a test) standard input is polled and read directly; when no
 // thread can be started the engine goes on that way.
 void Start_input_reader();
+
+// While on, a word "." that arrives is taken out of the input as it comes, and
+// nothing of it counts as waiting: the front end's status request, which an
+// analysis leaves unanswered. Any other word switches it off as it arrives (the
+// analysis ends there), and a word already waiting keeps it from coming on; a
+// "." not yet known to be a whole word when it goes off stays. Nothing without
+// the reader.
+void Drop_status_requests(bool on);
 
 // 0 when no word of input is waiting; otherwise a positive count (the bytes
 // waiting, or 1 when the input has ended, failed or is a file, which makes

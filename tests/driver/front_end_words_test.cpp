@@ -77,11 +77,12 @@ void Until_move(Engine_process& engine, const std::string& after) {
   EXPECT_EQ(line.rfind("move ", 0), 0u) << "no move after " << after << "\n" << engine.All_output();
 }
 
-// "analyze", which runs until the next word; "." is no command and stops it.
+// "analyze", which runs until the next word other than "."; xboard leaves
+// analysis with "exit".
 void Analyse(Engine_process& engine) {
   engine.Send("analyze");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  engine.Send(".");
+  engine.Send("exit");
   Until_move(engine, "analyze");
 }
 
