@@ -6,7 +6,6 @@
 #include "book/library.h"
 #include "driver/driver_globals.h"
 #include "driver/game_record.h"
-#include "driver/user_moves.h"
 #include "driver/word_input.h"
 #include "platform/clock.h"
 #include "platform/output.h"

@@ -26,20 +26,6 @@ constexpr Promotion_letter PROMOTION_LETTERS[] = {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-int Claim_value(int code) {
-  switch (code) {
-    case WHITE_KNIGHT: case BLACK_KNIGHT:
-    case WHITE_BISHOP: case BLACK_BISHOP:
-      return CLAIM_MINOR_VALUE;
-    case WHITE_PAWN: case BLACK_PAWN:
-    case WHITE_ROOK: case BLACK_ROOK:
-    case WHITE_QUEEN: case BLACK_QUEEN:
-      return CLAIM_MAJOR_VALUE;
-    default:
-      return 0;
-  }
-}
-
 // The first legal move from `from` to `to`: a promotion comes four times,
 // once per piece, and the word's letter picks the piece.
 const Move* Find_legal_move(int from, int to) {
@@ -63,22 +49,6 @@ int Promotion_code(char letter, int side) {
   for (const Promotion_letter& p : PROMOTION_LETTERS)
     if (Lower(letter) == p.letter) return side == WHITE ? p.white_code : p.black_code;
   return 0;
-}
-
-int Claim_material(const Table& pos) {
-  int sum = 0;
-  for (int sq = 0; sq < BOARD_SQUARES; ++sq) sum += Claim_value(pos.Array[sq]);
-  return sum;
-}
-
-int Insufficient_material(const Table& pos) {
-  return Claim_material(pos) <= INSUFFICIENT_MATERIAL_LIMIT ? 1 : 0;
-}
-
-int Next_fifty_move_count(const Table& pos, int from, int to, int count) {
-  const int mover = pos.Array[from];
-  if (Is_pawn(mover) || pos.Array[to] != EMPTY) return 0;
-  return count + 1;
 }
 
 int Play_user_move(const char* word) {
