@@ -45,6 +45,10 @@ int Insufficient_material(const Table& pos) {
   return Claim_material(pos) <= INSUFFICIENT_MATERIAL_LIMIT ? 1 : 0;
 }
 
+int Is_claimable_repetition(const Table& pos, int side) {
+  return Is_threefold_repetition(side, pos.Array, Position_rights(pos));
+}
+
 void Enter_game_move(Table& pos, const Move& m, const Record_choice& choice) {
   const int next_side = 1 - pos.side_to_move;
   if (choice.count_fifty) fifty_move_count = Next_fifty_move_count(pos, m.posFrom, m.posTo, fifty_move_count);
@@ -53,5 +57,5 @@ void Enter_game_move(Table& pos, const Move& m, const Record_choice& choice) {
   if (choice.append_move) Append_game_move(m.posFrom, m.posTo);
   if (choice.count_control) make_moves_game = Next_moves_made(make_moves_game, all_moves_game);
   if (choice.pass_turn) pos.side_to_move = next_side;
-  if (choice.push_history) Push_game_history(next_side, pos.Array);
+  if (choice.push_history) Push_game_history(next_side, pos.Array, Position_rights(pos));
 }

@@ -4,7 +4,7 @@
 // opponent's moves, the machine's searched moves and its library moves keep
 // different parts of the record; each caller states its choice where it calls.
 // Beside it stand the measures of the record that the draw claims after either
-// side's moves read: the fifty-move count and the material.
+// side's moves read: the fifty-move count, the material and the repetitions.
 #pragma once
 
 #include "position/table.h"
@@ -30,3 +30,8 @@ int Next_fifty_move_count(const Table& pos, int from, int to, int count);
 int Claim_material(const Table& pos);
 // 1 when, kings apart, the board holds nothing or a lone knight or bishop.
 int Insufficient_material(const Table& pos);
+
+// 1 when the position, side to move `side`, stands for the third time in the
+// game history, its castlings and en-passant square counted as a front end
+// counts them.
+int Is_claimable_repetition(const Table& pos, int side);

@@ -6,7 +6,6 @@
 #include "driver/game_record.h"
 #include "platform/output.h"
 #include "position/geometry.h"
-#include "position/history.h"
 #include "position/pieces.h"
 
 namespace {
@@ -69,7 +68,7 @@ int Play_user_move(const char* word) {
   }
 
   Enter_game_move(game, Move{from, to, info}, USER_MOVE);
-  const int threefold = Is_threefold_repetition(game.side_to_move, game.Array);
+  const int threefold = Is_claimable_repetition(game, game.side_to_move);
 
   if (force_mode) return 1;
   if (Insufficient_material(game)) Print_and_log("1/2-1/2 {Draw by insufficient material}");
@@ -88,7 +87,7 @@ int Play_user_move(const char* word) {
 
 int Claim_before_go() {
   const Table& game = game_table;
-  if (Is_threefold_repetition(game.side_to_move, game.Array)) {
+  if (Is_claimable_repetition(game, game.side_to_move)) {
     Print_and_log("1/2-1/2 {Draw by repetition}");
     return 1;
   }
