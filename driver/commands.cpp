@@ -102,7 +102,7 @@ void New_game() {
   hint_ready = 0;
   game_ply = 0;
   Clear_game_history();
-  Push_game_history(game_table.side_to_move, game_table.Array);
+  Push_game_history(game_table.side_to_move, game_table.Array, Position_rights(game_table));
   Clear_ordering_tables();
   out_of_library = 0;
   game_move_string[0] = '\0';

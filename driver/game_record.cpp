@@ -2,13 +2,51 @@
 
 #include "book/library.h"
 #include "driver/driver_globals.h"
-#include "driver/user_moves.h"
 #include "position/history.h"
+#include "position/pieces.h"
+
+namespace {
+
+int Claim_value(int code) {
+  switch (code) {
+    case WHITE_KNIGHT: case BLACK_KNIGHT:
+    case WHITE_BISHOP: case BLACK_BISHOP:
+      return CLAIM_MINOR_VALUE;
+    case WHITE_PAWN: case BLACK_PAWN:
+    case WHITE_ROOK: case BLACK_ROOK:
+    case WHITE_QUEEN: case BLACK_QUEEN:
+      return CLAIM_MAJOR_VALUE;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
 
 int Next_moves_made(int made, int moves_per_control) {
   ++made;
   if (moves_per_control > 0 && made >= moves_per_control) made = 0;
   return made;
+}
+
+int Next_fifty_move_count(const Table& pos, int from, int to, int count) {
+  const int mover = pos.Array[from];
+  if (Is_pawn(mover) || pos.Array[to] != EMPTY) return 0;
+  return count + 1;
+}
+
+int Claim_material(const Table& pos) {
+  int sum = 0;
+  for (int sq = 0; sq < BOARD_SQUARES; ++sq) sum += Claim_value(pos.Array[sq]);
+  return sum;
+}
+
+int Insufficient_material(const Table& pos) {
+  return Claim_material(pos) <= INSUFFICIENT_MATERIAL_LIMIT ? 1 : 0;
+}
+
+int Is_claimable_repetition(const Table& pos, int side) {
+  return Is_threefold_repetition(side, pos.Array, Position_rights(pos));
 }
 
 void Enter_game_move(Table& pos, const Move& m, const Record_choice& choice) {
@@ -19,5 +57,5 @@ void Enter_game_move(Table& pos, const Move& m, const Record_choice& choice) {
   if (choice.append_move) Append_game_move(m.posFrom, m.posTo);
   if (choice.count_control) make_moves_game = Next_moves_made(make_moves_game, all_moves_game);
   if (choice.pass_turn) pos.side_to_move = next_side;
-  if (choice.push_history) Push_game_history(next_side, pos.Array);
+  if (choice.push_history) Push_game_history(next_side, pos.Array, Position_rights(pos));
 }

@@ -3,6 +3,8 @@
 // the control, the repetition history) follows as the caller chooses. The
 // opponent's moves, the machine's searched moves and its library moves keep
 // different parts of the record; each caller states its choice where it calls.
+// Beside it stand the measures of the record that the draw claims after either
+// side's moves read: the fifty-move count, the material and the repetitions.
 #pragma once
 
 #include "position/table.h"
@@ -20,3 +22,16 @@ void Enter_game_move(Table& pos, const Move& m, const Record_choice& choice);
 
 // make_moves_game after one more machine move, wrapped at the end of a control.
 int Next_moves_made(int made, int moves_per_control);
+
+// fifty_move_count after a move from `from` to `to` on pos (the position before it).
+int Next_fifty_move_count(const Table& pos, int from, int to, int count);
+
+// The sum of the claim values of every man on the board, kings counting nothing.
+int Claim_material(const Table& pos);
+// 1 when, kings apart, the board holds nothing or a lone knight or bishop.
+int Insufficient_material(const Table& pos);
+
+// 1 when the position, side to move `side`, stands for the third time in the
+// game history, its castlings and en-passant square counted as a front end
+// counts them.
+int Is_claimable_repetition(const Table& pos, int side);

@@ -7,12 +7,10 @@
 #include "book/library.h"
 #include "driver/driver_globals.h"
 #include "driver/game_record.h"
-#include "driver/user_moves.h"
 #include "driver/word_input.h"
 #include "platform/clock.h"
 #include "platform/output.h"
 #include "position/globals.h"
-#include "position/history.h"
 #include "position/print.h"
 #include "search/iterate.h"
 #include "search/ordering.h"
@@ -70,7 +68,7 @@ Own_move_claims Claims_after_own_move(const Table& pos, int fifty_before, int ro
                                       int insufficient_before) {
   Own_move_claims claims;
   const int other = 1 - pos.side_to_move;
-  if (Is_threefold_repetition(other, pos.Array)) {
+  if (Is_claimable_repetition(pos, other)) {
     claims.after_move_line.push_back("1/2-1/2 {Draw by repetition}");
   } else if (fifty_before >= FIFTY_MOVE_PLIES &&
              (!root_searched || (last_score != MATE_SCORE && last_score != -MATE_SCORE))) {

@@ -6,7 +6,6 @@
 #include "driver/game_record.h"
 #include "platform/output.h"
 #include "position/geometry.h"
-#include "position/history.h"
 #include "position/pieces.h"
 
 namespace {
@@ -25,20 +24,6 @@ constexpr Promotion_letter PROMOTION_LETTERS[] = {
 };
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-int Claim_value(int code) {
-  switch (code) {
-    case WHITE_KNIGHT: case BLACK_KNIGHT:
-    case WHITE_BISHOP: case BLACK_BISHOP:
-      return CLAIM_MINOR_VALUE;
-    case WHITE_PAWN: case BLACK_PAWN:
-    case WHITE_ROOK: case BLACK_ROOK:
-    case WHITE_QUEEN: case BLACK_QUEEN:
-      return CLAIM_MAJOR_VALUE;
-    default:
-      return 0;
-  }
-}
 
 // The first legal move from `from` to `to`: a promotion comes four times,
 // once per piece, and the word's letter picks the piece.
@@ -65,22 +50,6 @@ int Promotion_code(char letter, int side) {
   return 0;
 }
 
-int Claim_material(const Table& pos) {
-  int sum = 0;
-  for (int sq = 0; sq < BOARD_SQUARES; ++sq) sum += Claim_value(pos.Array[sq]);
-  return sum;
-}
-
-int Insufficient_material(const Table& pos) {
-  return Claim_material(pos) <= INSUFFICIENT_MATERIAL_LIMIT ? 1 : 0;
-}
-
-int Next_fifty_move_count(const Table& pos, int from, int to, int count) {
-  const int mover = pos.Array[from];
-  if (Is_pawn(mover) || pos.Array[to] != EMPTY) return 0;
-  return count + 1;
-}
-
 int Play_user_move(const char* word) {
   const std::size_t length = std::strlen(word);
   if (length != 4 && length != 5) return 0;
@@ -99,7 +68,7 @@ int Play_user_move(const char* word) {
   }
 
   Enter_game_move(game, Move{from, to, info}, USER_MOVE);
-  const int threefold = Is_threefold_repetition(game.side_to_move, game.Array);
+  const int threefold = Is_claimable_repetition(game, game.side_to_move);
 
   if (force_mode) return 1;
   if (Insufficient_material(game)) Print_and_log("1/2-1/2 {Draw by insufficient material}");
@@ -118,7 +87,7 @@ int Play_user_move(const char* word) {
 
 int Claim_before_go() {
   const Table& game = game_table;
-  if (Is_threefold_repetition(game.side_to_move, game.Array)) {
+  if (Is_claimable_repetition(game, game.side_to_move)) {
     Print_and_log("1/2-1/2 {Draw by repetition}");
     return 1;
   }

@@ -176,6 +176,7 @@ uint32_t zobrist_pawn[2][BOARD_SQUARES];
 
 int game_history_boards[GAME_HISTORY_SIZE][BOARD_SQUARES];
 int game_history_sides[GAME_HISTORY_SIZE];
+int game_history_rights[GAME_HISTORY_SIZE];
 int game_history_last = -1;
 
 Move_list* cur_move_list = nullptr;

@@ -44,6 +44,8 @@ extern uint32_t zobrist_pawn[2][BOARD_SQUARES];
 // Game history.
 extern int game_history_boards[GAME_HISTORY_SIZE][BOARD_SQUARES];
 extern int game_history_sides[GAME_HISTORY_SIZE];
+// Position_rights of each stored position (position/history.h).
+extern int game_history_rights[GAME_HISTORY_SIZE];
 extern int game_history_last;
 
 // The generators' shared state.

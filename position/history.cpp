@@ -7,10 +7,18 @@
 
 namespace {
 
-int Count_occurrences(int side, const int* board) {
+constexpr int WHITE_SHORT_OPEN = 1;
+constexpr int WHITE_LONG_OPEN = 2;
+constexpr int BLACK_SHORT_OPEN = 4;
+constexpr int BLACK_LONG_OPEN = 8;
+constexpr int EP_SQUARE_SHIFT = 4;
+
+// The stored positions with this side and board, and with these rights unless
+// `rights` is null.
+int Count_occurrences(int side, const int* board, const int* rights) {
   int count = 0;
   for (int i = 0; i <= game_history_last; ++i)
-    if (game_history_sides[i] == side &&
+    if (game_history_sides[i] == side && (rights == nullptr || game_history_rights[i] == *rights) &&
         std::memcmp(game_history_boards[i], board, sizeof(game_history_boards[i])) == 0)
       ++count;
   return count;
@@ -18,9 +26,20 @@ int Count_occurrences(int side, const int* board) {
 
 }  // namespace
 
+int Position_rights(const Table& pos) {
+  int rights = 0;
+  if (!pos.wRokirK) rights |= WHITE_SHORT_OPEN;
+  if (!pos.wRokirB) rights |= WHITE_LONG_OPEN;
+  if (!pos.bRokirK) rights |= BLACK_SHORT_OPEN;
+  if (!pos.bRokirB) rights |= BLACK_LONG_OPEN;
+  // The square stays behind after the flag is cleared; only the flag makes it a right.
+  if (pos.ep_flag) rights |= pos.ep_square << EP_SQUARE_SHIFT;
+  return rights;
+}
+
 void Clear_game_history() { game_history_last = -1; }
 
-void Push_game_history(int side, const int* board) {
+void Push_game_history(int side, const int* board, int rights) {
   // A full history drops its oldest position: repetitions happen near the
   // game's end, so the latest positions are the ones worth keeping.
   if (game_history_last >= GAME_HISTORY_SIZE - 1) {
@@ -28,10 +47,13 @@ void Push_game_history(int side, const int* board) {
                  sizeof(game_history_boards[0]) * (GAME_HISTORY_SIZE - 1));
     std::memmove(game_history_sides, game_history_sides + 1,
                  sizeof(game_history_sides[0]) * (GAME_HISTORY_SIZE - 1));
+    std::memmove(game_history_rights, game_history_rights + 1,
+                 sizeof(game_history_rights[0]) * (GAME_HISTORY_SIZE - 1));
     game_history_last = GAME_HISTORY_SIZE - 2;
   }
   ++game_history_last;
   game_history_sides[game_history_last] = side;
+  game_history_rights[game_history_last] = rights;
   std::memcpy(game_history_boards[game_history_last], board, sizeof(game_history_boards[0]));
 }
 
@@ -39,6 +61,7 @@ Game_history_copy Save_game_history() {
   const int count = game_history_last + 1;
   Game_history_copy copy;
   copy.sides.assign(game_history_sides, game_history_sides + count);
+  copy.rights.assign(game_history_rights, game_history_rights + count);
   copy.boards.assign(&game_history_boards[0][0], &game_history_boards[0][0] + count * BOARD_SQUARES);
   return copy;
 }
@@ -46,14 +69,15 @@ Game_history_copy Save_game_history() {
 void Restore_game_history(const Game_history_copy& copy) {
   const int count = static_cast<int>(copy.sides.size());
   std::copy(copy.sides.begin(), copy.sides.end(), game_history_sides);
+  std::copy(copy.rights.begin(), copy.rights.end(), game_history_rights);
   std::copy(copy.boards.begin(), copy.boards.end(), &game_history_boards[0][0]);
   game_history_last = count - 1;
 }
 
-int Is_threefold_repetition(int side, const int* board) {
-  return Count_occurrences(side, board) >= 3 ? 1 : 0;
+int Is_threefold_repetition(int side, const int* board, int rights) {
+  return Count_occurrences(side, board, &rights) >= 3 ? 1 : 0;
 }
 
 int Is_repeated_position(int side, const int* board) {
-  return Count_occurrences(side, board) >= 2 ? 1 : 0;
+  return Count_occurrences(side, board, nullptr) >= 2 ? 1 : 0;
 }

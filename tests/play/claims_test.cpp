@@ -23,9 +23,24 @@ const std::string SHUTTLE = "7k/R7/8/8/8/B7/8/2K3N1";
 const std::string ROOK_SHUTTLE = "7k/8/8/5N2/8/8/8/3K2R1";
 const std::string ROOK_ENDING = "8/8/8/4k3/8/8/8/R3K3";
 
+// The kings step out and back: the board after 1...e5 comes back twice, but
+// without the castlings it had then.
+const std::vector<std::string> KINGS_OUT_AND_BACK = {"e2e4", "e7e5", "e1e2", "e8e7", "e2e1",
+                                                     "e7e8", "e1e2", "e8e7", "e2e1", "e7e8"};
+// The board after 3.e4 comes back twice, but without the pawn to take en passant.
+const std::vector<std::string> AFTER_A_DOUBLE_STEP = {"g1f3", "d7d5", "f3g1", "d5d4", "e2e4", "g8f6", "g1f3",
+                                                      "f6g8", "f3g1", "g8f6", "g1f3", "f6g8", "f3g1"};
+// The start position, castlings open, three times.
+const std::vector<std::string> KNIGHTS_OUT_AND_BACK = {"g1f3", "g8f6", "f3g1", "f6g8",
+                                                       "g1f3", "g8f6", "f3g1", "f6g8"};
+
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
+}
+
+std::vector<std::string> First(const std::vector<std::string>& moves, std::size_t count) {
+  return std::vector<std::string>(moves.begin(), moves.begin() + count);
 }
 
 std::vector<std::string> Claims_in(const std::vector<std::string>& lines) {
@@ -33,6 +48,13 @@ std::vector<std::string> Claims_in(const std::vector<std::string>& lines) {
   for (const std::string& l : lines)
     if (l.rfind("1/2-1/2", 0) == 0) claims.push_back(l);
   return claims;
+}
+
+// What the machine may claim after its move in the referee's game: a
+// repetition when the position stands for the third time as a front end counts.
+std::vector<std::string> True_repetition_claims(const Referee& referee) {
+  if (referee.Occurrences() >= 3) return {REPETITION};
+  return {};
 }
 
 class Claims : public testing::Test {
@@ -55,6 +77,24 @@ class Claims : public testing::Test {
     EXPECT_EQ(last.rfind("move ", 0), 0u) << engine_.Process().All_output();
     EXPECT_TRUE(referee.Play(Move_word(last))) << last;
     return lines;
+  }
+  // The machine's move after the commands: the lines before its move line, the
+  // move itself (checked against the referee's game), the lines after it.
+  struct Reply {
+    std::vector<std::string> before;
+    std::string move;
+    std::vector<std::string> after;
+  };
+  Reply Machine_reply(Referee& referee, const std::vector<std::string>& commands) {
+    engine_.Send_all(commands);
+    Reply reply;
+    std::string last;
+    reply.before = engine_.Until_move(&last);
+    EXPECT_EQ(last.rfind("move ", 0), 0u) << engine_.Process().All_output();
+    reply.move = Move_word(last);
+    EXPECT_TRUE(referee.Play(reply.move)) << last;
+    reply.after = engine_.Sync();
+    return reply;
   }
   Engine engine_;
 };
@@ -206,6 +246,114 @@ TEST_F(Claims, FiftyMovesFromAnEditedRookEnding) {
   ASSERT_FALSE(quiet.empty());
   engine_.Send(quiet);
   EXPECT_EQ(engine_.Sync(), std::vector<std::string>{FIFTY});
+}
+
+// A front end counts a position as the same one only when its castlings and
+// en-passant square agree too, and rules a claim false that counts otherwise.
+TEST_F(Claims, GoClaimsOnlyWhenCastlingsAndEnPassantAgree) {
+  struct Case {
+    const char* what;
+    const std::vector<std::string>& moves;
+    bool claim;
+  };
+  const Case cases[] = {
+      {"castlings open the first time", KINGS_OUT_AND_BACK, false},
+      {"a pawn to take en passant the first time", AFTER_A_DOUBLE_STEP, false},
+      {"the start position three times", KNIGHTS_OUT_AND_BACK, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Referee referee;
+    for (const std::string& m : c.moves) ASSERT_TRUE(referee.Play(m)) << c.what << " " << m;
+    ASSERT_EQ(referee.Occurrences() >= 3, c.claim) << c.what;
+    engine_.Send("force");
+    engine_.Send_all(c.moves);
+    if (c.claim) {
+      engine_.Send("go");
+      EXPECT_EQ(engine_.Sync(), std::vector<std::string>{REPETITION}) << c.what;
+    } else {
+      const Reply reply = Machine_reply(referee, {"go"});
+      EXPECT_EQ(Claims_in(reply.before), std::vector<std::string>{}) << c.what;
+      EXPECT_EQ(reply.after, True_repetition_claims(referee)) << c.what << " after " << reply.move;
+    }
+  }
+}
+
+// Black's king steps back to e8, where it stood twice before: the third time
+// on the board, the second without castlings. White's king then steps out to
+// e2 for the third time, the second without Black's castlings.
+TEST_F(Claims, TheKingsWayBackIsNoRepetitionForTheMachineNorTheUser) {
+  Referee referee;
+  const std::vector<std::string> moves = First(KINGS_OUT_AND_BACK, 9);
+  for (const std::string& m : moves) ASSERT_TRUE(referee.Play(m));
+  engine_.Send("force");
+  engine_.Send_all(moves);
+  const Reply machine = Machine_reply(referee, {"go"});
+  // At this depth the search takes the way back that counts as a draw for it;
+  // without it the case would test nothing.
+  ASSERT_EQ(machine.move, "e7e8");
+  EXPECT_EQ(Claims_in(machine.before), std::vector<std::string>{});
+  EXPECT_EQ(machine.after, std::vector<std::string>{});
+
+  ASSERT_TRUE(referee.Play("e1e2"));
+  ASSERT_EQ(referee.Occurrences(), 2);
+  const Reply user = Machine_reply(referee, {"e1e2"});
+  EXPECT_EQ(Claims_in(user.before), std::vector<std::string>{});
+  EXPECT_EQ(user.after, True_repetition_claims(referee)) << "after " << user.move;
+}
+
+// White's king shuttles between b1 and a1 while Black's, hemmed in by the rook
+// on f1 and the pawns on g6 and h6, can only step between g8 and h8: every
+// machine move is forced. The position with White's king on b1 and Black's on
+// g8 first stands after the black pawn's double step, or, as a control, after
+// a king step with the pawn already on d5.
+TEST_F(Claims, AMachineMoveBackToAPositionThatHadEnPassantIsNoRepetition) {
+  const std::vector<std::string> shuttle = {"b1a1", "g8h8", "a1b1", "h8g8", "b1a1", "g8h8", "a1b1", "go"};
+  struct Case {
+    const char* what;
+    std::vector<std::string> script;
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {"first after the double step",
+       Join(Join(Edit_script("6k1/3p4/6PP/8/3P4/8/8/1K3R2"), {"black", "force", "d7d5"}), shuttle), {}},
+      {"first after a king step",
+       Join(Join(Edit_script("7k/8/6PP/3p4/3P4/8/8/1K3R2"), {"black", "force", "h8g8"}), shuttle), {REPETITION}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    engine_.Send_all(c.script);
+    std::string last;
+    // A single legal move is played without a search.
+    EXPECT_EQ(engine_.Until_move(&last), std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(last, "move h8g8 ") << c.what;
+    EXPECT_EQ(engine_.Sync(), c.after) << c.what;
+  }
+}
+
+// White, the user, steps a pawn twice and then shuttles a knight; Black's king
+// can only step between h8 and g8. The user's third knight move back to g1
+// brings back the board after the double step for the third time, the second
+// without the pawn to take en passant: the machine answers, and its answer
+// makes a true third occurrence, claimed after its move line. The next knight
+// move out is a third occurrence too, claimed instead of an answer.
+TEST_F(Claims, AUserMoveBackToAPositionThatHadEnPassantIsNoRepetition) {
+  engine_.Send_all(Edit_script("7k/R7/8/8/8/B7/4P3/2K3N1"));
+  const char* user[] = {"e2e4", "g1f3", "f3g1", "g1f3"};
+  const char* forced[] = {"h8g8", "g8h8", "h8g8", "g8h8"};
+  for (int i = 0; i < 4; ++i) {
+    engine_.Send(user[i]);
+    std::string last;
+    EXPECT_EQ(engine_.Until_move(&last), std::vector<std::string>{}) << user[i];
+    EXPECT_EQ(last, std::string("move ") + forced[i] + " ") << user[i];
+  }
+  engine_.Send("f3g1");
+  std::string last;
+  EXPECT_EQ(engine_.Until_move(&last), std::vector<std::string>{});
+  EXPECT_EQ(last, "move h8g8 ");
+  EXPECT_EQ(engine_.Sync(), std::vector<std::string>{REPETITION});
+  engine_.Send("g1f3");
+  EXPECT_EQ(engine_.Sync(), std::vector<std::string>{REPETITION});
 }
 
 }  // namespace

@@ -154,8 +154,12 @@ Table Fen_position(const std::string& fen) {
 
 Referee::Referee() : Referee("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1") {}
 
-Referee::Referee(const std::string& fen) : pos_(Fen_position(fen)) {
-  history_.push_back({pos_.side_to_move, std::vector<int>(pos_.Array, pos_.Array + BOARD_SQUARES)});
+Referee::Referee(const std::string& fen) : pos_(Fen_position(fen)) { history_.push_back(Seen_of(pos_)); }
+
+Referee::Seen Referee::Seen_of(const Table& pos) {
+  return {pos.side_to_move,
+          std::vector<int>(pos.Array, pos.Array + BOARD_SQUARES),
+          {pos.wRokirB, pos.wRokirK, pos.bRokirB, pos.bRokirK, pos.ep_flag ? pos.ep_square : 0}};
 }
 
 bool Referee::Play(const std::string& word) {
@@ -164,7 +168,7 @@ bool Referee::Play(const std::string& word) {
     fifty_ = Resets_fifty(word) ? 0 : fifty_ + 1;
     pos_.Make_move(m.posFrom, m.posTo, m.posInfo);
     pos_.side_to_move ^= 1;
-    history_.push_back({pos_.side_to_move, std::vector<int>(pos_.Array, pos_.Array + BOARD_SQUARES)});
+    history_.push_back(Seen_of(pos_));
     return true;
   }
   return false;
@@ -186,9 +190,9 @@ bool Referee::Resets_fifty(const std::string& word) const {
 
 int Referee::Occurrences() const {
   int count = 0;
-  const std::vector<int> board(pos_.Array, pos_.Array + BOARD_SQUARES);
-  for (const auto& [side, seen] : history_)
-    if (side == pos_.side_to_move && seen == board) ++count;
+  const Seen now = Seen_of(pos_);
+  for (const Seen& seen : history_)
+    if (seen == now) ++count;
   return count;
 }
 

@@ -67,8 +67,19 @@ class Referee {
   const Table& Position() const { return pos_; }
 
  private:
+  // A front end counts a position as the same one only when its side, board,
+  // castlings and en-passant square agree.
+  struct Seen {
+    int side;
+    std::vector<int> board;
+    std::vector<int> rights;
+    bool operator==(const Seen& other) const {
+      return side == other.side && board == other.board && rights == other.rights;
+    }
+  };
+  static Seen Seen_of(const Table& pos);
   Table pos_;
-  std::vector<std::pair<int, std::vector<int>>> history_;
+  std::vector<Seen> history_;
   int fifty_ = 0;
 };
 

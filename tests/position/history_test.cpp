@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "position/geometry.h"
 #include "position/globals.h"
 #include "position/history.h"
 #include "tests/support/fen.h"
@@ -64,6 +65,50 @@ TEST_F(History, CastlingAndEnPassantPlayNoPart) {
   EXPECT_EQ(Is_repeated_position(BLACK, other.Array), 1);
 }
 
+// A front end counts a position with other castlings open, or with another pawn
+// to take en passant, as a different one: the claim does too, the search does not.
+TEST_F(History, TheClaimCountsCastlingAndEnPassantTheSearchDoesNot) {
+  struct Change {
+    const char* what;
+    void (*apply)(Table&);
+  };
+  const Change changes[] = {
+      {"white short castling lost", [](Table& t) { t.wRokirK = 1; }},
+      {"white long castling lost", [](Table& t) { t.wRokirB = 1; }},
+      {"black short castling lost", [](Table& t) { t.bRokirK = 1; }},
+      {"black long castling lost", [](Table& t) { t.bRokirB = 1; }},
+      {"no pawn to take en passant", [](Table& t) { t.ep_flag = 0; }},
+      {"another pawn to take en passant", [](Table& t) { t.ep_square = Square_from_name("d4"); }},
+  };
+  for (const Change& c : changes) {
+    Clear_game_history();
+    Table changed = other;
+    c.apply(changed);
+    ASSERT_NE(Position_rights(changed), Position_rights(other)) << c.what;
+    Push_game_history(BLACK, other.Array, Position_rights(other));
+    Push_game_history(BLACK, changed.Array, Position_rights(changed));
+    Push_game_history(BLACK, changed.Array, Position_rights(changed));
+    EXPECT_EQ(Is_threefold_repetition(BLACK, changed.Array, Position_rights(changed)), 0) << c.what;
+    EXPECT_EQ(Is_threefold_repetition(BLACK, other.Array, Position_rights(other)), 0) << c.what;
+    EXPECT_EQ(Is_repeated_position(BLACK, other.Array), 1) << c.what;
+    Push_game_history(BLACK, changed.Array, Position_rights(changed));
+    EXPECT_EQ(Is_threefold_repetition(BLACK, changed.Array, Position_rights(changed)), 1) << c.what;
+  }
+}
+
+TEST_F(History, OnlyTheFlagMakesTheEnPassantSquareARight) {
+  // The square stays behind when the next move clears the flag.
+  Table cleared = other;
+  cleared.ep_flag = 0;
+  Table elsewhere = cleared;
+  elsewhere.ep_square = Square_from_name("d4");
+  EXPECT_EQ(Position_rights(cleared), Position_rights(elsewhere));
+  Table no_castling = cleared;
+  no_castling.wRokirB = no_castling.wRokirK = no_castling.bRokirB = no_castling.bRokirK = 1;
+  EXPECT_EQ(Position_rights(no_castling), NO_RIGHTS);
+  EXPECT_NE(Position_rights(start), NO_RIGHTS);
+}
+
 TEST_F(History, FullHistoryDropsTheOldest) {
   // 600 distinct positions: a rook walking over the board with the side alternating.
   Table t;
@@ -100,6 +145,31 @@ TEST_F(History, FullHistoryDropsTheOldest) {
   Push_game_history(side, t.Array);
   EXPECT_EQ(Is_threefold_repetition(side, t.Array), 1);
   EXPECT_EQ(game_history_last, GAME_HISTORY_SIZE - 1);
+}
+
+TEST_F(History, RightsStayWithTheirPositionsWhenTheOldestIsDropped) {
+  // The start position with castlings open, then other positions alternating
+  // with it without castlings until the history is full and goes on dropping.
+  const int open = Position_rights(start);
+  Push_game_history(WHITE, start.Array, open);
+  for (int i = 0; i < GAME_HISTORY_SIZE + 20; ++i)
+    Push_game_history(i % 2 ? WHITE : BLACK, i % 2 ? start.Array : other.Array);
+  ASSERT_EQ(game_history_last, GAME_HISTORY_SIZE - 1);
+  for (int k = 0; k <= game_history_last; ++k)
+    EXPECT_EQ(game_history_rights[k], NO_RIGHTS) << k;
+  EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array, open), 0);
+  EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array), 1);
+}
+
+TEST_F(History, RestoringBringsBackTheRights) {
+  const int open = Position_rights(start);
+  for (int i = 0; i < 3; ++i) Push_game_history(WHITE, start.Array, open);
+  const Game_history_copy saved = Save_game_history();
+  Clear_game_history();
+  for (int i = 0; i < 3; ++i) Push_game_history(WHITE, start.Array);
+  Restore_game_history(saved);
+  EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array, open), 1);
+  EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array), 0);
 }
 
 TEST_F(History, RestoringTakesBackPushesAlsoOnAFullHistory) {
