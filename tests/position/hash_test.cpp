@@ -96,6 +96,7 @@ TEST_F(Hash, FreedTableStillHasOneSlot) {
 
 TEST_F(Hash, ClearHashWritesTheEmptyPattern) {
   for (uint32_t i = 0; i < hash_entries; ++i) {
+    Note_hash_store(i);
     hash_table[i].lock = i;
     hash_table[i].draft = 3;
     hash_table[i].bound = BOUND_LOWER;
