@@ -72,6 +72,9 @@ constexpr int HASH_MB_BYTES = 1048576;
 // The byte count is kept in 32 bits, so the table stays below 4096 MB.
 constexpr int MAX_HASH_MB = 4095;
 constexpr int HASH_ENTRY_BYTES = 32;
+// The table is cleared in runs of this many entries, one 4096-byte page each:
+// only the runs that a store wrote since the last clear are written again.
+constexpr uint32_t HASH_REGION_ENTRIES = 128;
 constexpr int ZOBRIST_NUMBERS = 2880;  // 24 rows of 120
 constexpr int BOUND_EXACT = 0;
 constexpr int BOUND_LOWER = 1;

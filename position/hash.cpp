@@ -1,10 +1,13 @@
 #include "position/hash.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 
 #include "platform/output.h"
+#include "platform/zeroed_memory.h"
 #include "position/geometry.h"
 #include "position/globals.h"
 
@@ -14,17 +17,57 @@ namespace {
 // 1 MB can be had, so that a slot is always found by the remainder.
 Hash_entry fallback_entry = {EMPTY_ENTRY_LOCK, EMPTY_ENTRY_DRAFT, EMPTY_ENTRY_BOUND,
                              EMPTY_ENTRY_SCORE, EMPTY_ENTRY_SIDE, 0, 0, 0, 0, 0, 0};
+uint8_t fallback_region_stored[1];
+
+// The table and its run flags (behind the entries) as one block from the system.
+void* table_block = nullptr;
+size_t table_block_bytes = 0;
+
+void Write_empty_pattern(Hash_entry& entry) {
+  entry.lock = EMPTY_ENTRY_LOCK;
+  entry.draft = EMPTY_ENTRY_DRAFT;
+  entry.bound = EMPTY_ENTRY_BOUND;
+  entry.score = EMPTY_ENTRY_SCORE;
+  entry.side = EMPTY_ENTRY_SIDE;
+  entry.has_move = 0;
+  entry.age = 0;
+  entry.signature = 0;
+}
+
+uint32_t Region_count(uint32_t entries) { return (entries + HASH_REGION_ENTRIES - 1) / HASH_REGION_ENTRIES; }
 
 void Use_fallback() {
+  Write_empty_pattern(fallback_entry);
+  fallback_region_stored[0] = 0;
   hash_table = &fallback_entry;
+  hash_region_stored = fallback_region_stored;
   hash_entries = 1;
   hash_size_mb = 0;
   hash_size_bytes = sizeof(Hash_entry);
 }
 
 void Release_table() {
-  if (hash_table != &fallback_entry) std::free(hash_table);
+  Release_zeroed_block(table_block, table_block_bytes);
+  table_block = nullptr;
+  table_block_bytes = 0;
   Use_fallback();
+}
+
+// 1 when a zeroed block for a table of the given size (with its run flags) was had.
+int Take_table(int mb) {
+  const uint64_t bytes = static_cast<uint64_t>(mb) * HASH_MB_BYTES;
+  const uint32_t entries = static_cast<uint32_t>(bytes / sizeof(Hash_entry));
+  const size_t block_bytes = static_cast<size_t>(bytes) + Region_count(entries);
+  void* block = Take_zeroed_block(block_bytes);
+  if (block == nullptr) return 0;
+  table_block = block;
+  table_block_bytes = block_bytes;
+  hash_table = static_cast<Hash_entry*>(block);
+  hash_region_stored = static_cast<uint8_t*>(block) + bytes;
+  hash_size_mb = mb;
+  hash_size_bytes = static_cast<uint32_t>(bytes);
+  hash_entries = entries;
+  return 1;
 }
 
 constexpr int ROW_WHITE_KING = 5;
@@ -59,6 +102,7 @@ Hash_entry* hash_table = &fallback_entry;
 uint32_t hash_entries = 1;
 int hash_size_mb = 0;
 uint32_t hash_size_bytes = sizeof(Hash_entry);
+uint8_t* hash_region_stored = fallback_region_stored;
 
 uint32_t Rand_key() {
   const uint32_t r1 = static_cast<uint32_t>(std::rand() % 32000);
@@ -97,33 +141,21 @@ void Init_hash(int setting_mb) {
 
   Release_table();
   int mb = static_cast<int>(Hash_bytes_for_setting(setting_mb) / HASH_MB_BYTES);
-  for (;;) {
-    const uint64_t bytes = static_cast<uint64_t>(mb) * HASH_MB_BYTES;
-    void* block = std::calloc(bytes / sizeof(Hash_entry), sizeof(Hash_entry));
-    if (block != nullptr) {
-      hash_table = static_cast<Hash_entry*>(block);
-      hash_size_mb = mb;
-      hash_size_bytes = static_cast<uint32_t>(bytes);
-      hash_entries = static_cast<uint32_t>(bytes / sizeof(Hash_entry));
-      break;
-    }
-    if (mb == 1) break;  // the one-entry stand-in stays
-    mb /= 2;
-  }
+  // When memory is short, smaller tables are tried; below 1 MB the one-entry stand-in stays.
+  while (!Take_table(mb) && mb > 1) mb /= 2;
   if (setting_mb >= 1) Print_and_log("Hashsize " + std::to_string(hash_size_bytes) + " bytes");
 }
 
 void Clear_hash() {
-  for (uint32_t i = 0; i < hash_entries; ++i) {
-    Hash_entry& entry = hash_table[i];
-    entry.lock = EMPTY_ENTRY_LOCK;
-    entry.draft = EMPTY_ENTRY_DRAFT;
-    entry.bound = EMPTY_ENTRY_BOUND;
-    entry.score = EMPTY_ENTRY_SCORE;
-    entry.side = EMPTY_ENTRY_SIDE;
-    entry.has_move = 0;
-    entry.age = 0;
-    entry.signature = 0;
+  // Runs never stored into still hold the system's zeros or the pattern, and
+  // are left alone: writing them would only make their pages cost memory.
+  const uint32_t regions = Region_count(hash_entries);
+  for (uint32_t r = 0; r < regions; ++r) {
+    if (hash_region_stored[r] == 0) continue;
+    hash_region_stored[r] = 0;
+    const uint32_t first = r * HASH_REGION_ENTRIES;
+    const uint32_t end = first + std::min(HASH_REGION_ENTRIES, hash_entries - first);
+    for (uint32_t i = first; i < end; ++i) Write_empty_pattern(hash_table[i]);
   }
 }
 

@@ -25,13 +25,25 @@ extern Hash_entry* hash_table;
 extern uint32_t hash_entries;
 extern int hash_size_mb;
 extern uint32_t hash_size_bytes;
+// One flag per run of HASH_REGION_ENTRIES entries, set when an entry of the run
+// is written; Clear_hash empties only the flagged runs and lowers their flags.
+extern uint8_t* hash_region_stored;
+
+// Declares a write into the slot. The search's store calls it, and so must
+// anything else that writes entries, or the next clear may leave the write.
+inline void Note_hash_store(uint32_t slot) { hash_region_stored[slot / HASH_REGION_ENTRIES] = 1; }
 
 uint32_t Rand_key();
 // Bytes of the table that a "hash:" setting in MB asks for: 1 MB for a setting
 // below 1, and never more than MAX_HASH_MB.
 uint64_t Hash_bytes_for_setting(int setting_mb);
 // The table for a "hash:" setting in MB; the size line is printed for a setting of 1 or more.
+// It comes from the system zeroed: an all-zero entry is never taken for a
+// position (draft 0 settles no node, has_move 0 names no move, and any store
+// replaces it), so the fresh table is as good as a cleared one.
 void Init_hash(int setting_mb);
+// Writes the empty pattern into every run stored into since the last clear;
+// a table with no such run is left as it is, untouched.
 void Clear_hash();
 void Free_hash();
 uint32_t Calc_hash_lock(const Table& pos);

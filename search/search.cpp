@@ -16,6 +16,7 @@ namespace {
 void Store_entry(const Table& pos, uint32_t slot, int depth, int bound, int score, const Move* best) {
   Hash_entry& entry = hash_table[slot];
   if (entry.draft >= depth && entry.age == hash_age) return;
+  Note_hash_store(slot);
   entry.lock = pos.hash_lock;
   entry.draft = static_cast<int8_t>(depth > MAX_DRAFT ? MAX_DRAFT : depth);
   entry.bound = static_cast<int8_t>(bound);

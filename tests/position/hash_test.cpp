@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "driver/driver_globals.h"
 #include "position/geometry.h"
 #include "position/globals.h"
 #include "position/hash.h"
+#include "position/history.h"
 #include "position/pawn_hash.h"
+#include "search/search_globals.h"
 #include "tests/support/fen.h"
 #include "tests/support/position_setup.h"
+#include "tests/support/search_env.h"
 
 namespace {
 
@@ -96,6 +103,7 @@ TEST_F(Hash, FreedTableStillHasOneSlot) {
 
 TEST_F(Hash, ClearHashWritesTheEmptyPattern) {
   for (uint32_t i = 0; i < hash_entries; ++i) {
+    Note_hash_store(i);
     hash_table[i].lock = i;
     hash_table[i].draft = 3;
     hash_table[i].bound = BOUND_LOWER;
@@ -122,6 +130,124 @@ TEST_F(Hash, ClearHashWritesTheEmptyPattern) {
     ASSERT_EQ(e.move_from, 85) << i;  // the move fields keep what they held
     ASSERT_EQ(e.move_to, 65) << i;
   }
+}
+
+// Pages of the table that hold memory of their own.
+size_t Resident_table_pages() {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t pages = (static_cast<size_t>(hash_size_bytes) + page - 1) / page;
+  std::vector<unsigned char> map(pages);
+  if (mincore(hash_table, hash_size_bytes, map.data()) != 0) {
+    ADD_FAILURE() << "mincore failed";
+    return 0;
+  }
+  size_t resident = 0;
+  for (unsigned char m : map) resident += m & 1;
+  return resident;
+}
+
+bool Is_empty_pattern(const Hash_entry& e) {
+  return e.lock == EMPTY_ENTRY_LOCK && e.draft == EMPTY_ENTRY_DRAFT && e.bound == EMPTY_ENTRY_BOUND &&
+         e.score == EMPTY_ENTRY_SCORE && e.side == EMPTY_ENTRY_SIDE && e.has_move == 0 && e.age == 0 &&
+         e.signature == 0;
+}
+
+bool Is_all_zero(const Hash_entry& e) {
+  static const Hash_entry zero{};
+  return std::memcmp(&e, &zero, sizeof e) == 0;
+}
+
+// The small table the other tests expect, and a pawn cache that the searches
+// here filled emptied again.
+void Restore_fresh_tables() {
+  Init_hash_output(0);
+  Init_pawn_hash();
+}
+
+TEST_F(Hash, FreshTableIsNotTouchedByClearing) {
+  Init_hash_output(64);
+  ASSERT_EQ(hash_size_mb, 64);
+  ASSERT_EQ(reinterpret_cast<uintptr_t>(hash_table) % sysconf(_SC_PAGESIZE), 0u);
+  EXPECT_EQ(Resident_table_pages(), 0u);
+  Clear_hash();
+  Clear_hash();
+  EXPECT_EQ(Resident_table_pages(), 0u);
+  Restore_fresh_tables();
+}
+
+TEST_F(Hash, ClearEmptiesWhatTheSearchStoredAndNothingElse) {
+  Prepare_engine();
+  Quiet_input quiet;
+  Init_hash_output(16);
+  Clear_game_history();
+  Table pos = Position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w");
+  Reset_search_state(4);
+  pos.Search(pos, 4, -INFINITY_SCORE, INFINITY_SCORE);
+  const Hash_entry& root = hash_table[pos.hash_index % hash_entries];
+  ASSERT_EQ(root.lock, pos.hash_lock);
+  ASSERT_EQ(root.draft, 4);
+  const size_t resident = Resident_table_pages();
+
+  Clear_hash();
+  // Only runs the search wrote are written again: no page is added.
+  EXPECT_EQ(Resident_table_pages(), resident);
+  EXPECT_TRUE(Is_empty_pattern(root));
+  uint32_t emptied = 0, zero = 0;
+  for (uint32_t i = 0; i < hash_entries; ++i) {
+    const Hash_entry& e = hash_table[i];
+    if (Is_empty_pattern(e)) ++emptied;
+    else if (Is_all_zero(e)) ++zero;
+    else ADD_FAILURE() << "entry " << i << " survived the clear";
+  }
+  EXPECT_GT(emptied, 0u);
+  EXPECT_GT(zero, 0u);
+  EXPECT_EQ(emptied % HASH_REGION_ENTRIES, 0u);
+  Restore_fresh_tables();
+}
+
+// A fresh table is all zeros where a cleared one holds the empty pattern. For a
+// position whose lock is 0 with White to move, the one a zero entry could pass
+// for, both probes and the store must behave exactly alike on either table.
+TEST_F(Hash, ZeroEntryIsNeverTakenForAPosition) {
+  Prepare_engine();
+  Quiet_input quiet;
+  Clear_game_history();
+  struct Run { int quiesce; int score[3]; uint64_t nodes[3]; Hash_entry root[3]; };
+  Run runs[2];
+  const int8_t saved_age = hash_age;
+  hash_age = 0;  // the zero entry's own age
+  for (int cleared = 0; cleared < 2; ++cleared) {
+    Init_hash_output(1);
+    if (cleared) {
+      for (uint32_t i = 0; i < hash_entries; ++i) Note_hash_store(i);
+      Clear_hash();
+    }
+    Table pos = Position("4k3/8/8/8/8/8/3Q4/4K3 w");
+    pos.hash_lock = 0;
+    Hash_entry& slot = hash_table[pos.hash_index % hash_entries];
+    ASSERT_TRUE(cleared ? Is_empty_pattern(slot) : Is_all_zero(slot));
+    Run& run = runs[cleared];
+    Reset_search_state(0);
+    run.quiesce = pos.Quiesce(pos, -INFINITY_SCORE, INFINITY_SCORE);
+    for (int depth = 1; depth <= 3; ++depth) {
+      Reset_search_state(depth);
+      run.score[depth - 1] = pos.Search(pos, depth, -INFINITY_SCORE, INFINITY_SCORE);
+      run.nodes[depth - 1] = TotalNodes;
+      run.root[depth - 1] = slot;
+    }
+  }
+  hash_age = saved_age;
+  EXPECT_GT(runs[0].quiesce, 500);  // the queen, not the zero entry's score 0
+  EXPECT_EQ(runs[0].quiesce, runs[1].quiesce);
+  for (int d = 0; d < 3; ++d) {
+    SCOPED_TRACE(d + 1);
+    EXPECT_EQ(runs[0].score[d], runs[1].score[d]);
+    EXPECT_EQ(runs[0].nodes[d], runs[1].nodes[d]);
+    EXPECT_EQ(runs[0].root[d].lock, 0u);
+    EXPECT_EQ(runs[0].root[d].draft, d + 1);  // stored over the zero entry
+    EXPECT_EQ(std::memcmp(&runs[0].root[d], &runs[1].root[d], sizeof(Hash_entry)), 0);
+  }
+  Restore_fresh_tables();
 }
 
 TEST_F(Hash, ZobristNumbersAreDistinctWithTopBitsClear) {

@@ -103,6 +103,7 @@ TEST_F(Searching, RepetitionOnlyNearTheRoot) {
 Hash_entry& Slot_of(const Table& pos) { return hash_table[pos.hash_index % hash_entries]; }
 
 void Plant(const Table& pos, int draft, int bound, int score) {
+  Note_hash_store(pos.hash_index % hash_entries);
   Hash_entry& e = Slot_of(pos);
   e.lock = pos.hash_lock;
   e.draft = static_cast<int8_t>(draft);
