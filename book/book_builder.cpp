@@ -5,6 +5,7 @@
 #include <string>
 
 #include "book/move_text.h"
+#include "platform/file_lock.h"
 #include "platform/output.h"
 #include "platform/regular_file.h"
 #include "position/geometry.h"
@@ -20,14 +21,34 @@ constexpr bool Is_blank(int c) {
 
 // ---------------------------------------------------------------- stage 1
 
+// The PGN file a character at a time, with the count of characters since the
+// last line end: a line that has not ended within the limit (a huge or endless
+// file with no line ends, such as one of zero bytes) reads as the file's end.
+struct Pgn_input {
+  FILE* file;
+  long line_chars;
+  bool overlong;
+
+  int Next() {
+    const int c = std::getc(file);
+    if (c == '\n' || c == '\r') {
+      line_chars = 0;
+    } else if (c != EOF && ++line_chars > PGN_LINE_SCAN_LIMIT) {
+      overlong = true;
+      return EOF;
+    }
+    return c;
+  }
+};
+
 // Reads one tag after its "[" up to "]", writing the result letter that its
 // value names. The collection restarts at every double quote.
-void Read_tag(FILE* pgn, FILE* tmp) {
+void Read_tag(Pgn_input& pgn, FILE* tmp) {
   char collected[BOOK_TAG_SIZE];
   int length = 0;
   bool overlong = false;  // longer than any result text can be
   int c;
-  while ((c = std::fgetc(pgn)) != EOF && c != ']') {
+  while ((c = pgn.Next()) != EOF && c != ']') {
     if (c == '"') {
       length = 0;
       overlong = false;
@@ -45,10 +66,10 @@ void Read_tag(FILE* pgn, FILE* tmp) {
 }
 
 // One game per line of belvane.tmp, headed by the result letters its tags name.
-void Copy_pgn_to_tmp(FILE* pgn, FILE* tmp) {
+void Copy_pgn_to_tmp(Pgn_input& pgn, FILE* tmp) {
   bool moves_since_tag = false;
   int c;
-  while ((c = std::fgetc(pgn)) != EOF) {
+  while ((c = pgn.Next()) != EOF) {
     if (c == '+' || c == 'x') continue;
     if (c == '\n' || c == '\r') {
       std::fputc(' ', tmp);
@@ -257,23 +278,19 @@ void Close_library(const Library_append& append) {
   if (failed) Print_and_log(std::string("Can't write library ") + append.name);
 }
 
-// Replays the games of belvane.tmp and appends their opening moves.
-void Write_library_lines() {
-  FILE* tmp = Open_regular_file(BOOK_TMP_FILE, REGULAR_READ);
-  if (tmp == nullptr) {
+// Replays the games of belvane.tmp and appends their opening moves. Returns 1
+// when both library files were opened (a failed append has said so itself).
+int Write_library_lines(FILE* tmp) {
+  if (std::fseek(tmp, 0, SEEK_SET) != 0) {
     Print_and_log(std::string("Can't read TMP: ") + BOOK_TMP_FILE);
-    return;
+    return 0;
   }
   const Library_append white = Open_library_for_append(LIBRARY_WHITE_FILE);
-  if (white.file == nullptr) {
-    std::fclose(tmp);
-    return;
-  }
+  if (white.file == nullptr) return 0;
   const Library_append black = Open_library_for_append(LIBRARY_BLACK_FILE);
   if (black.file == nullptr) {
     std::fclose(white.file);
-    std::fclose(tmp);
-    return;
+    return 0;
   }
 
   Move_list* const saved_list = cur_move_list;
@@ -291,10 +308,35 @@ void Write_library_lines() {
 
   std::fputc('\n', white.file);
   std::fputc('\n', black.file);
-  std::fclose(tmp);
   Close_library(white);
   Close_library(black);
-  Print_and_log("Done");
+  return 1;
+}
+
+// Both stages, on belvane.tmp opened and locked by the caller. Returns 1 when
+// the build ran to its end.
+int Build(FILE* pgn_file, const char* pgn_name, FILE* tmp) {
+  // Emptied only now: a refused build must not touch the file of the one running.
+  if (!Cut_regular_file(tmp, 0)) {
+    Print_and_log(std::string("Can't write TMP: ") + BOOK_TMP_FILE);
+    return 0;
+  }
+  Pgn_input pgn = {pgn_file, 0, false};
+  Copy_pgn_to_tmp(pgn, tmp);
+  if (pgn.overlong) {
+    Print_and_log(std::string("A line of ") + pgn_name + " has not ended within " +
+                  std::to_string(PGN_LINE_SCAN_LIMIT) + " characters: createbook stopped, the library is unchanged");
+    return 0;
+  }
+  if (std::ferror(pgn_file) != 0) {
+    Print_and_log(std::string("Can't read PGN: ") + pgn_name);
+    return 0;
+  }
+  if (std::fflush(tmp) != 0 || std::ferror(tmp) != 0) {
+    Print_and_log(std::string("Can't write TMP: ") + BOOK_TMP_FILE);
+    return 0;
+  }
+  return Write_library_lines(tmp);
 }
 
 }  // namespace
@@ -307,24 +349,22 @@ void Create_book(const char* pgn_name) {
     Print_and_log(std::string(Name_taken(pgn_name) ? "Can't read PGN: " : "Can't find PGN: ") + pgn_name);
     return;
   }
-  FILE* tmp = Open_regular_file(BOOK_TMP_FILE, REGULAR_WRITE);
+  // One file, read and written: its lock, held until both library files are
+  // closed, keeps a second build in the same directory away from all three.
+  FILE* tmp = Open_regular_file(BOOK_TMP_FILE, REGULAR_UPDATE);
   if (tmp == nullptr) {
     std::fclose(pgn);
     Print_and_log(std::string("Can't write TMP: ") + BOOK_TMP_FILE);
     return;
   }
-  Copy_pgn_to_tmp(pgn, tmp);
-  const bool unreadable = std::ferror(pgn) != 0;
-  std::fclose(pgn);
-  if (unreadable) {
+  if (Lock_file(tmp) == FILE_LOCK_BUSY) {
     std::fclose(tmp);
-    Print_and_log(std::string("Can't read PGN: ") + pgn_name);
+    std::fclose(pgn);
+    Print_and_log("Another book build is running in this directory: createbook refused");
     return;
   }
-  const bool failed = std::ferror(tmp) != 0;
-  if (std::fclose(tmp) != 0 || failed) {
-    Print_and_log(std::string("Can't write TMP: ") + BOOK_TMP_FILE);
-    return;
-  }
-  Write_library_lines();
+  const int built = Build(pgn, pgn_name, tmp);
+  std::fclose(pgn);
+  std::fclose(tmp);
+  if (built) Print_and_log("Done");
 }

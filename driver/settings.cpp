@@ -1,9 +1,11 @@
 #include "driver/settings.h"
 
 #include <cstring>
+#include <string>
 
 #include "driver/driver_globals.h"
 #include "driver/word_input.h"
+#include "platform/file_lock.h"
 #include "platform/output.h"
 #include "platform/regular_file.h"
 
@@ -31,14 +33,14 @@ void Set_default_settings() {
 
 // A word-valued key: 1 when its value is "on" in any case. Returns 0 when the
 // file ends before the value; the setting then stays as it was.
-int Read_switch(FILE* in, int* setting) {
+int Read_switch(Bounded_input& in, int* setting) {
   char word[SETTINGS_WORD_SIZE];
   if (Read_word(in, word, SETTINGS_WORD_SIZE) == 0) return 0;
   *setting = Equal_ignoring_case(word, "on");
   return 1;
 }
 
-int Read_integer(FILE* in, int* setting) {
+int Read_integer(Bounded_input& in, int* setting) {
   char word[SETTINGS_WORD_SIZE];
   if (Read_word(in, word, SETTINGS_WORD_SIZE) == 0) return 0;
   return Parse_int(word, setting);
@@ -52,9 +54,11 @@ int Clamp_strong(int value) {
   return value;
 }
 
-int Read_settings(FILE* in) {
+int Read_settings(FILE* file, int* cut) {
   Set_default_settings();
-  if (in == nullptr) return 0;
+  if (cut != nullptr) *cut = 0;
+  if (file == nullptr) return 0;
+  Bounded_input in = {file, SETTINGS_READ_LIMIT, 0};
   int key_seen = 0;
   char word[SETTINGS_WORD_SIZE];
   int value_read = 1;
@@ -85,14 +89,24 @@ int Read_settings(FILE* in) {
     }
     key_seen = 1;
   }
+  if (cut != nullptr) *cut = in.cut;
   return key_seen;
 }
 
-// Only a new or empty file is filled: whatever the user keeps under the name stays.
-int Write_default_settings(const char* file_name) {
-  FILE* out = Open_regular_file(file_name, REGULAR_APPEND);
+// Only a new or empty file is filled: whatever the user keeps under the name
+// stays. Engines started at once in one directory may all find the file
+// missing or empty: the exclusive creation and the lock let one of them fill it.
+int Write_default_settings(const char* file_name, int was_missing) {
+  FILE* out = nullptr;
+  if (was_missing) {
+    out = Open_regular_file(file_name, REGULAR_CREATE_NEW);
+    // A link that leads nowhere is taken for a missing file: its target is made.
+    if (out == nullptr && !Name_taken(file_name)) out = Open_regular_file(file_name, REGULAR_APPEND);
+  } else {
+    out = Open_regular_file(file_name, REGULAR_APPEND);
+  }
   if (out == nullptr) return 0;
-  if (Regular_file_length(out) != 0) {
+  if (Lock_file(out) == FILE_LOCK_BUSY || Regular_file_length(out) != 0) {
     std::fclose(out);
     return 0;
   }
@@ -103,15 +117,21 @@ int Write_default_settings(const char* file_name) {
 
 void Load_settings() {
   FILE* in = Open_regular_file(SETTINGS_FILE_NAME, REGULAR_READ);
-  const int key_seen = Read_settings(in);
-  // Without a known key the reading went on to the end of the file.
+  const int was_missing = in == nullptr && !Name_taken(SETTINGS_FILE_NAME);
+  int cut = 0;
+  const int key_seen = Read_settings(in, &cut);
+  // Without a known key the reading went on to the end of the file or the bound.
   const bool holds_bytes = in != nullptr && std::ftell(in) > 0;
   if (in != nullptr) std::fclose(in);
+  if (cut) {
+    Print_and_log("Belvane.ini is longer than " + std::to_string(SETTINGS_READ_LIMIT) +
+                  " bytes, more than any settings file: the rest of it is not read");
+  }
   if (key_seen) return;
   if (holds_bytes) {
     Print_and_log("Belvane.ini holds no known key: the file is kept as it is and the defaults are used");
     return;
   }
   Print_and_log("Can not open Belvane.ini file!");
-  Write_default_settings(SETTINGS_FILE_NAME);
+  Write_default_settings(SETTINGS_FILE_NAME, was_missing);
 }

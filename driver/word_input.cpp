@@ -95,6 +95,34 @@ int Read_word(FILE* in, char* buf, int size, char* last_char) {
   return Read_word_from([in] { return std::getc(in); }, buf, size, last_char);
 }
 
+namespace {
+
+// One byte past the bound is read to tell a word that ended with the bound
+// from one the bound cuts.
+int Next_bounded_byte(Bounded_input& input, bool* cut_inside_word) {
+  if (input.cut) return EOF;
+  const int c = std::getc(input.in);
+  if (c == EOF) return EOF;
+  if (input.bytes_left > 0) {
+    --input.bytes_left;
+    return c;
+  }
+  input.cut = 1;
+  *cut_inside_word = !Is_word_separator(c);
+  return EOF;
+}
+
+}  // namespace
+
+int Read_word(Bounded_input& input, char* buf, int size) {
+  bool cut_inside_word = false;
+  const int length =
+      Read_word_from([&] { return Next_bounded_byte(input, &cut_inside_word); }, buf, size, nullptr);
+  if (length == 0 || !cut_inside_word) return length;
+  if (size > 0) buf[0] = '\0';
+  return 0;
+}
+
 int Parse_int(const char* word, int* value) {
   if (word == nullptr || *word == '\0') return 0;
   // strtoll would skip leading blanks: the number must start the word.

@@ -12,6 +12,17 @@
 // stream. *last_char, when given, receives the word's true last character.
 int Read_word(FILE* in, char* buf, int size, char* last_char = nullptr);
 
+// A stream of which no more than a number of bytes is read, separators
+// included: a file of zero bytes is one endless run of separators.
+struct Bounded_input {
+  FILE* in;
+  long bytes_left;
+  int cut;  // the stream went on past the bound
+};
+// As Read_word, within the bound. A word that runs on past the bound is cut
+// off by it and no word of the stream: 0 is returned, as at the end.
+int Read_word(Bounded_input& input, char* buf, int size);
+
 // A signed integer written in decimal, with "0x" in hexadecimal or with a
 // leading zero in octal. The whole word must be the number; values beyond the
 // range of int are clamped to it. Returns 1 and *value, or 0 for no number.

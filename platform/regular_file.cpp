@@ -13,6 +13,9 @@ int Open_flags(Regular_file_use use) {
   switch (use) {
     case REGULAR_APPEND: return O_WRONLY | O_CREAT | O_APPEND;
     case REGULAR_WRITE: return O_WRONLY | O_CREAT;
+    // O_EXCL also refuses a link, even one that leads nowhere.
+    case REGULAR_CREATE_NEW: return O_WRONLY | O_CREAT | O_EXCL | O_APPEND;
+    case REGULAR_UPDATE: return O_RDWR | O_CREAT;
     default: return O_RDONLY;
   }
 }
@@ -21,6 +24,8 @@ const char* Stream_mode(Regular_file_use use) {
   switch (use) {
     case REGULAR_APPEND: return "ab";
     case REGULAR_WRITE: return "wb";
+    case REGULAR_CREATE_NEW: return "ab";
+    case REGULAR_UPDATE: return "r+b";
     default: return "rb";
   }
 }

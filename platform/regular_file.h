@@ -8,9 +8,11 @@
 #include <cstdio>
 
 enum Regular_file_use {
-  REGULAR_READ,    // an existing file, from its start
-  REGULAR_APPEND,  // writes go to the end; a missing file is created
-  REGULAR_WRITE,   // emptied first; a missing file is created
+  REGULAR_READ,        // an existing file, from its start
+  REGULAR_APPEND,      // writes go to the end; a missing file is created
+  REGULAR_WRITE,       // emptied first; a missing file is created
+  REGULAR_CREATE_NEW,  // writes go to the end of a file made now; nullptr when the name is taken
+  REGULAR_UPDATE,      // read and written from its start, not emptied; a missing file is created
 };
 
 // The open stream, or nullptr when the name is no regular file that can be

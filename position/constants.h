@@ -133,6 +133,10 @@ constexpr int RESEARCH_WINDOW = 200;
 constexpr int RESIGN_SCORE = -50000;
 constexpr int SUDDEN_DEATH_MOVES = 30;
 constexpr const char* SETTINGS_FILE_NAME = "belvane.ini";
+// Bytes of belvane.ini read at most, white space and zero bytes included (the
+// default file has 67): a longer file is no settings file, and some regular
+// files never end.
+constexpr long SETTINGS_READ_LIMIT = 65536;
 
 // ---------------------------------------------------------------- library
 constexpr int LIBRARY_LINE_CHARS = 91;
@@ -148,6 +152,9 @@ constexpr int BOOK_TAG_SIZE = 480;
 constexpr const char* LIBRARY_WHITE_FILE = "bwhite";
 constexpr const char* LIBRARY_BLACK_FILE = "bblack";
 constexpr const char* BOOK_TMP_FILE = "belvane.tmp";
+// A PGN line (a tag's included) not ended within this many characters ends the
+// build: a game's move text written on one line, comments and all, stays far below.
+constexpr long PGN_LINE_SCAN_LIMIT = 1048576;
 constexpr int LIBRARY_MOVE_CHARS = 4;  // from- and to-square names back to back
 constexpr uint32_t BOOK_RANDOM_MULTIPLIER = 1103515245u;
 constexpr uint32_t BOOK_RANDOM_INCREMENT = 12345u;
@@ -160,6 +167,9 @@ constexpr int BOOK_RESULT_NONE = 2;
 
 // ---------------------------------------------------------------- test modes
 constexpr int TEST_LINE_SIZE = 1000;  // 999 characters and the zero
+// A test-file line not ended within this many characters ends the reading of
+// the file; a longer line that ends sooner is cut to the buffer.
+constexpr long TEST_LINE_SCAN_LIMIT = 65536;
 constexpr int PERFT_FILE_MIN_LINE = 7;
 constexpr int EPD_MIN_LINE = 8;
 constexpr int EPD_MAX_DEPTH = 100;

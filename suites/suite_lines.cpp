@@ -8,6 +8,7 @@
 
 int Open_test_file(Test_file& test, const char* name) {
   test.file = Open_regular_file(name, REGULAR_READ);
+  test.name = name;
   test.length = 0;
   test.line[0] = '\0';
   test.at_end = 0;
@@ -23,10 +24,12 @@ namespace {
 
 // One line into the buffer: a line feed (or a CR LF pair) ends it, and so do
 // the end of the file and a 0xFF byte. Characters past the buffer are dropped.
-void Read_line(Test_file& test) {
+// Returns 0 for a line that has not ended within the scan limit: some regular
+// files never end, and a huge one would keep the engine from its input.
+int Read_line(Test_file& test) {
   test.length = 0;
   test.at_end = 0;
-  for (;;) {
+  for (long scanned = 0;;) {
     int c = std::fgetc(test.file);
     if (c == EOF || c == 0xFF) {
       test.at_end = 1;
@@ -38,16 +41,25 @@ void Read_line(Test_file& test) {
       if (next == '\n') break;
       std::ungetc(next, test.file);
     }
+    if (++scanned > TEST_LINE_SCAN_LIMIT) {
+      Print_and_log(std::string("A line of ") + test.name + " has not ended within " +
+                    std::to_string(TEST_LINE_SCAN_LIMIT) + " characters: the rest of the file is not read");
+      test.length = 0;
+      test.line[0] = '\0';
+      test.at_end = 1;
+      return 0;
+    }
     if (test.length < TEST_LINE_SIZE - 1) test.line[test.length++] = static_cast<char>(c);
   }
   test.line[test.length] = '\0';
+  return 1;
 }
 
 }  // namespace
 
 int Next_test_line(Test_file& test, int min_length) {
   for (;;) {
-    Read_line(test);
+    if (!Read_line(test)) return 0;
     if (test.length >= min_length) return 1;
     if (test.at_end) return 0;
   }

@@ -9,6 +9,7 @@
 
 struct Test_file {
   std::FILE* file;
+  const char* name;           // for the message that ends an endless line
   char line[TEST_LINE_SIZE];  // the current line, zero-terminated, without its line end
   int length;
   int at_end;  // the file (or a 0xFF byte) ended the current line
@@ -18,7 +19,9 @@ struct Test_file {
 int Open_test_file(Test_file& test, const char* name);
 void Close_test_file(Test_file& test);
 // Moves on to the next line of at least min_length characters and returns 1, or
-// returns 0 when a short line (an empty one included) ends the file.
+// returns 0 when a short line (an empty one included) ends the file, or when a
+// line has not ended within TEST_LINE_SCAN_LIMIT characters: one line then says
+// that the rest of the file is not read.
 int Next_test_line(Test_file& test, int min_length);
 
 // Puts the men of the placement at the start of line (up to the first blank or the

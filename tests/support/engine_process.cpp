@@ -48,12 +48,17 @@ Engine_process::Engine_process(const std::map<std::string, std::string>& files) 
   for (const auto& [file, contents] : files) Write_file(file, contents);
 }
 
+Engine_process::Engine_process(Shared_directory, const std::string& directory)
+    : dir_(directory), owns_dir_(false) {
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
 Engine_process::~Engine_process() {
   Kill();
   Close_fd(&in_fd_);
   Close_fd(&out_fd_);
   Close_fd(&err_fd_);
-  Remove_directory(dir_);
+  if (owns_dir_) Remove_directory(dir_);
 }
 
 void Engine_process::Close_fd(int* fd) {

@@ -7,12 +7,18 @@
 #include <sys/types.h>
 #include <vector>
 
+// Tag of the constructor that runs the engine in a directory it did not make.
+struct Shared_directory {};
+inline constexpr Shared_directory SHARED_DIRECTORY{};
+
 class Engine_process {
  public:
   static constexpr int DEFAULT_TIMEOUT_MS = 30000;
 
   // A fresh directory, pre-filled with the given files (name to contents).
   explicit Engine_process(const std::map<std::string, std::string>& files = {});
+  // An existing directory, which several engines may share; it is left in place.
+  Engine_process(Shared_directory, const std::string& directory);
   ~Engine_process();
   Engine_process(const Engine_process&) = delete;
   Engine_process& operator=(const Engine_process&) = delete;
@@ -87,6 +93,7 @@ class Engine_process {
   void Close_fd(int* fd);
 
   std::string dir_;
+  bool owns_dir_ = true;
   long file_size_limit_ = -1;  // none
   pid_t pid_ = -1;
   int exit_status_ = -1;

@@ -1,0 +1,207 @@
+// Engines that share one working directory, as under xboard when both players
+// are this engine with one -fd and -sd: two book builds at once, and start-ups
+// at once that all find belvane.ini missing.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "driver/settings.h"
+#include "tests/robust/fuzz_support.h"
+#include "tests/support/engine_process.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr int ANSWER_MS = 60000;  // hang detector only
+const char* const INI = "log: off hash: 1\n";
+const char* const WHITE_BOOK = "e2e4e7e5\n";
+const char* const BLACK_BOOK = "e2e4c7c5\n";
+const std::string REFUSAL = "Another book build is running in this directory: createbook refused";
+const Lines DONE = {"Creating BOOK!", "Done"};
+const Lines REFUSED = {"Creating BOOK!", REFUSAL};
+
+// A directory of the test's own, removed whatever the outcome.
+class Temp_directory {
+ public:
+  Temp_directory() : path_(Make_temp_directory()) {}
+  ~Temp_directory() { Remove_directory(path_); }
+  Temp_directory(const Temp_directory&) = delete;
+  Temp_directory& operator=(const Temp_directory&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Many games of each result, all opening with the given first moves, so that
+// every line a build adds can be told from the other build's. Big enough that
+// a build takes a good part of a second.
+std::string Collection(const std::string& first_moves, int games) {
+  const char* const replies[] = {"Nf6", "e6", "g6", "c5", "d6", "b6", "Nc6", "a6"};
+  const char* const seconds[] = {"Nf3", "c4", "g3", "Nc3", "Bf4", "e3", "h3", "a3"};
+  const char* const results[] = {"1-0", "0-1", "1/2-1/2"};
+  std::string pgn;
+  for (int g = 0; g < games; ++g) {
+    const char* result = results[g % 3];
+    pgn += std::string("[Event \"Shared\"]\n[Round \"") + std::to_string(g) + "\"]\n[Result \"" + result + "\"]\n\n";
+    pgn += "1. " + first_moves + " " + replies[g % 8] + " 2. " + seconds[(g / 8) % 8] + " " + result + "\n\n";
+  }
+  return pgn;
+}
+
+const std::string PGN_A = Collection("d4 d5 c4", 12000);
+const std::string PGN_B = Collection("e4 e5 Nf3", 12000);
+
+bool Start_engine(Engine_process& engine) {
+  if (!engine.Start()) return false;
+  bool complete = false;
+  engine.Read_start_up(&complete, Fuzz_timeout_ms(ANSWER_MS));
+  return complete;
+}
+
+// What a build of the collection adds to the two books when it runs alone.
+struct Additions {
+  std::string white;
+  std::string black;
+};
+
+Additions Alone(const std::string& pgn) {
+  Engine_process engine({{"belvane.ini", INI}, {"bwhite", ""}, {"bblack", ""}, {"games.pgn", pgn}});
+  EXPECT_TRUE(Start_engine(engine));
+  engine.Send("createbook games.pgn");
+  bool complete = false;
+  EXPECT_EQ(engine.Lines_before_protover_answer(&complete, Fuzz_timeout_ms(ANSWER_MS)), DONE);
+  EXPECT_TRUE(complete);
+  return {engine.Read_file("bwhite"), engine.Read_file("bblack")};
+}
+
+// Both engines sent "createbook" at the same moment, each on its own
+// collection: one builds, or both in turn; a refused one changes nothing.
+TEST(Shared_directory, SecondBookBuildIsRefusedAndTheBooksHoldExactlyTheBuildsThatWereDone) {
+  const Additions a = Alone(PGN_A);
+  const Additions b = Alone(PGN_B);
+  ASSERT_NE(a.white, b.white);
+  int refusals = 0;
+  constexpr int ROUNDS = 4;
+  for (int round = 0; round < ROUNDS; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Temp_directory dir;
+    Engine_process first(SHARED_DIRECTORY, dir.Path());
+    first.Write_file("belvane.ini", INI);
+    first.Write_file("bwhite", WHITE_BOOK);
+    first.Write_file("bblack", BLACK_BOOK);
+    first.Write_file("a.pgn", PGN_A);
+    first.Write_file("b.pgn", PGN_B);
+    // From the second round on, a belvane.tmp of an earlier build lies there.
+    if (round > 0) first.Write_file("belvane.tmp", "w 1. e4 e5 1-0\n");
+    Engine_process second(SHARED_DIRECTORY, dir.Path());
+    ASSERT_TRUE(Start_engine(first)) << first.All_output();
+    ASSERT_TRUE(Start_engine(second)) << second.All_output();
+
+    // Alternate which one is sent its command first.
+    Engine_process& early = round % 2 == 0 ? first : second;
+    Engine_process& late = round % 2 == 0 ? second : first;
+    ASSERT_TRUE(early.Send("createbook a.pgn"));
+    ASSERT_TRUE(late.Send("createbook b.pgn"));
+    bool complete = false;
+    const Lines early_out = early.Lines_before_protover_answer(&complete, Fuzz_timeout_ms(ANSWER_MS));
+    ASSERT_TRUE(complete) << early.All_output();
+    const Lines late_out = late.Lines_before_protover_answer(&complete, Fuzz_timeout_ms(ANSWER_MS));
+    ASSERT_TRUE(complete) << late.All_output();
+    EXPECT_TRUE(early_out == DONE || early_out == REFUSED) << testing::PrintToString(early_out);
+    EXPECT_TRUE(late_out == DONE || late_out == REFUSED) << testing::PrintToString(late_out);
+    const bool a_done = early_out == DONE;
+    const bool b_done = late_out == DONE;
+    EXPECT_TRUE(a_done || b_done);
+    refusals += !a_done + !b_done;
+
+    const std::string white = first.Read_file("bwhite");
+    const std::string black = first.Read_file("bblack");
+    if (a_done && b_done) {
+      // One after the other, in either order, each addition whole.
+      EXPECT_TRUE(white == WHITE_BOOK + a.white + b.white || white == WHITE_BOOK + b.white + a.white);
+      EXPECT_TRUE(black == BLACK_BOOK + a.black + b.black || black == BLACK_BOOK + b.black + a.black);
+    } else {
+      EXPECT_EQ(white, WHITE_BOOK + (a_done ? a.white : b.white));
+      EXPECT_EQ(black, BLACK_BOOK + (a_done ? a.black : b.black));
+    }
+    for (Engine_process* engine : {&first, &second}) {
+      engine->Send("quit");
+      EXPECT_EQ(engine->Wait_exit(Fuzz_timeout_ms(ANSWER_MS)), 0);
+      EXPECT_EQ(engine->Error_output(), "");
+    }
+  }
+  // Builds of this size overlap when sent at once: some must have been refused.
+  EXPECT_GT(refusals, 0);
+}
+
+// A lock held on belvane.tmp, as a build in progress holds it: the build is
+// refused at once and no file changes, the intermediate file included.
+TEST(Shared_directory, LockedIntermediateFileRefusesTheBuild) {
+  Engine_process engine({{"belvane.ini", INI}, {"bwhite", WHITE_BOOK}, {"bblack", BLACK_BOOK},
+                         {"games.pgn", "[Result \"1-0\"]\n1. d4 d5 1-0\n"}, {"belvane.tmp", "w 1. e4 e5 1-0\n"}});
+  const int fd = open(engine.Path("belvane.tmp").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  ASSERT_TRUE(Start_engine(engine)) << engine.All_output();
+  engine.Send("createbook games.pgn");
+  bool complete = false;
+  EXPECT_EQ(engine.Lines_before_protover_answer(&complete, Fuzz_timeout_ms(ANSWER_MS)), REFUSED);
+  EXPECT_TRUE(complete);
+  EXPECT_EQ(engine.Read_file("belvane.tmp"), "w 1. e4 e5 1-0\n");
+  EXPECT_EQ(engine.Read_file("bwhite"), WHITE_BOOK);
+  EXPECT_EQ(engine.Read_file("bblack"), BLACK_BOOK);
+
+  // Once the lock is gone, the next build runs.
+  close(fd);
+  engine.Send("createbook games.pgn");
+  EXPECT_EQ(engine.Lines_before_protover_answer(&complete, Fuzz_timeout_ms(ANSWER_MS)), DONE);
+  EXPECT_EQ(engine.Read_file("bwhite"), std::string(WHITE_BOOK) + "\nd2d4d7d5\n");
+  engine.Send("quit");
+  EXPECT_EQ(engine.Wait_exit(Fuzz_timeout_ms(ANSWER_MS)), 0);
+}
+
+// Two engines started at once in a directory without belvane.ini: one of them
+// writes the default file, which holds its text once.
+TEST(Shared_directory, EnginesStartedAtOnceWriteTheDefaultSettingsOnce) {
+  constexpr int TRIES = 30;
+  for (int i = 0; i < TRIES; ++i) {
+    SCOPED_TRACE("try " + std::to_string(i));
+    Temp_directory dir;
+    Engine_process first(SHARED_DIRECTORY, dir.Path());
+    Engine_process second(SHARED_DIRECTORY, dir.Path());
+    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(second.Start());
+    for (Engine_process* engine : {&first, &second}) {
+      bool complete = false;
+      engine->Read_start_up(&complete, Fuzz_timeout_ms(ANSWER_MS));
+      EXPECT_TRUE(complete) << engine->All_output();
+      engine->Send("quit");
+      EXPECT_EQ(engine->Wait_exit(Fuzz_timeout_ms(ANSWER_MS)), 0);
+    }
+    ASSERT_EQ(first.Read_file("belvane.ini"), DEFAULT_SETTINGS_TEXT);
+  }
+}
+
+// A file that someone else is filling (it holds the lock) is left to them.
+TEST(Shared_directory, LockedEmptySettingsFileIsLeftToItsWriter) {
+  Engine_process engine({{"belvane.ini", ""}, {"bwhite", WHITE_BOOK}, {"bblack", BLACK_BOOK}});
+  const int fd = open(engine.Path("belvane.ini").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  ASSERT_TRUE(Start_engine(engine)) << engine.All_output();
+  engine.Send("quit");
+  EXPECT_EQ(engine.Wait_exit(Fuzz_timeout_ms(ANSWER_MS)), 0);
+  close(fd);
+  EXPECT_EQ(engine.Read_file("belvane.ini"), "");
+  EXPECT_EQ(engine.All_output().find("Can not open Belvane.ini file!"), 0u);
+}
+
+}  // namespace
