@@ -28,23 +28,9 @@ void Set_close_on_exec(int fd) { fcntl(fd, F_SETFD, FD_CLOEXEC); }
 
 }  // namespace
 
-std::string Make_temp_directory() {
-  std::string base = std::filesystem::temp_directory_path().string() + "/belvane-test-XXXXXX";
-  std::vector<char> name(base.begin(), base.end());
-  name.push_back('\0');
-  return mkdtemp(name.data()) != nullptr ? std::string(name.data()) : std::string();
-}
-
-void Remove_directory(const std::string& dir) {
-  if (dir.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
-}
-
 Engine_process::Engine_process(const std::map<std::string, std::string>& files) {
   // Writes to an engine that has already ended must fail, not kill the test.
   std::signal(SIGPIPE, SIG_IGN);
-  dir_ = Make_temp_directory();
   for (const auto& [file, contents] : files) Write_file(file, contents);
 }
 
@@ -53,7 +39,6 @@ Engine_process::~Engine_process() {
   Close_fd(&in_fd_);
   Close_fd(&out_fd_);
   Close_fd(&err_fd_);
-  Remove_directory(dir_);
 }
 
 void Engine_process::Close_fd(int* fd) {
@@ -66,7 +51,7 @@ bool Engine_process::Start() { return Launch(nullptr); }
 bool Engine_process::Start_with_input_from(const std::string& file) { return Launch(&file); }
 
 bool Engine_process::Launch(const std::string* input_file) {
-  if (dir_.empty() || pid_ > 0) return false;
+  if (dir_.Path().empty() || pid_ > 0) return false;
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe(in_pipe) != 0) return false;
   if (pipe(out_pipe) != 0) {
@@ -106,7 +91,7 @@ bool Engine_process::Launch(const std::string* input_file) {
     // The engine must see the default dispositions, whatever the test runner set.
     std::signal(SIGPIPE, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
-    if (chdir(dir_.c_str()) != 0) _exit(126);
+    if (chdir(dir_.Path().c_str()) != 0) _exit(126);
     if (file_size_limit_ >= 0) {
       std::signal(SIGXFSZ, SIG_IGN);
       const rlimit limit = {static_cast<rlim_t>(file_size_limit_), static_cast<rlim_t>(file_size_limit_)};

@@ -7,6 +7,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "tests/support/temp_directory.h"
+
 class Engine_process {
  public:
   static constexpr int DEFAULT_TIMEOUT_MS = 30000;
@@ -71,8 +73,8 @@ class Engine_process {
   const std::string& All_output() const { return all_output_; }
   const std::string& Error_output() const { return error_output_; }
 
-  const std::string& Directory() const { return dir_; }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  const std::string& Directory() const { return dir_.Path(); }
+  std::string Path(const std::string& name) const { return dir_.File(name); }
   bool File_exists(const std::string& name) const;
   // Contents of a file in the directory; empty when missing.
   std::string Read_file(const std::string& name) const;
@@ -86,7 +88,7 @@ class Engine_process {
   bool Take_line(std::string* line);
   void Close_fd(int* fd);
 
-  std::string dir_;
+  Temp_directory dir_{"engine"};
   long file_size_limit_ = -1;  // none
   pid_t pid_ = -1;
   int exit_status_ = -1;
@@ -97,11 +99,6 @@ class Engine_process {
   std::string all_output_;
   std::string error_output_;
 };
-
-// A fresh directory under the temporary directory; empty when none could be made.
-std::string Make_temp_directory();
-// Removes a directory and everything in it; nothing for an empty name.
-void Remove_directory(const std::string& dir);
 
 // Splits a text at its line ends; a last piece without one counts as a line.
 std::vector<std::string> Split_lines(const std::string& text);
