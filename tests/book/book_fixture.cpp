@@ -1,6 +1,6 @@
 #include "tests/book/book_fixture.h"
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -12,11 +12,7 @@
 void Book_test::SetUp() {
   Build_start_up_tables();
 
-  saved_directory_ = std::filesystem::current_path();
-  std::string pattern = (std::filesystem::temp_directory_path() / "belvane_book_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  directory_ = pattern;
-  std::filesystem::current_path(directory_);
+  ASSERT_TRUE(directory_.emplace("book").Entered());
 
   log_on = 0;
   add_info_in_log = 0;
@@ -29,9 +25,7 @@ void Book_test::SetUp() {
 }
 
 void Book_test::TearDown() {
-  std::filesystem::current_path(saved_directory_);
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
+  directory_.reset();
   log_on = 1;
   add_info_in_log = 0;
 }

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <optional>
 #include <string>
+
+#include "tests/support/temp_directory.h"
 
 class Book_test : public ::testing::Test {
  protected:
@@ -25,6 +27,5 @@ class Book_test : public ::testing::Test {
   }
 
  private:
-  std::filesystem::path saved_directory_;
-  std::filesystem::path directory_;
+  std::optional<Temp_working_directory> directory_;
 };

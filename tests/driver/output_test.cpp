@@ -2,14 +2,15 @@
 // bytes, and the switches decide what reaches the log.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 
 #include "platform/output.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -17,18 +18,13 @@ namespace {
 class Output : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "belvane_output_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    old_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    ASSERT_TRUE(dir_.emplace("output").Entered());
     log_on = 1;
     add_info_in_log = 0;
     new_log_after_start = 0;
   }
   void TearDown() override {
-    std::filesystem::current_path(old_dir_);
-    std::filesystem::remove_all(dir_);
+    dir_.reset();
     log_on = 0;
     add_info_in_log = 0;
     new_log_after_start = 0;
@@ -42,8 +38,7 @@ class Output : public testing::Test {
   }
   static bool Log_exists() { return std::filesystem::exists("belvane.log"); }
 
-  std::filesystem::path dir_;
-  std::filesystem::path old_dir_;
+  std::optional<Temp_working_directory> dir_;
 };
 
 TEST_F(Output, PiecesAndWholeLinesReachBothStreamsAlike) {

@@ -72,8 +72,10 @@ void Fuzz_set_up() {
   if (done) return;
   done = true;
 
-  static char dir[] = "/tmp/belvane-fuzz-XXXXXX";
-  if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
+  // Under the system temporary directory, TMPDIR honoured.
+  std::error_code error;
+  static std::string dir = (std::filesystem::temp_directory_path(error) / "belvane_fuzz_XXXXXX").string();
+  if (error || mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) std::abort();
   // A run that ends normally takes its directory with it; a crash leaves it to look at.
   std::atexit([] {
     std::error_code ignored;

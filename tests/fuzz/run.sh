@@ -19,9 +19,11 @@ fi
 
 failed=0
 for name in "${names[@]}"; do
-  work=$(mktemp -d "${TMPDIR:-/tmp}/belvane-fuzz-$name-XXXXXX")
+  work=$(mktemp -d "${TMPDIR:-/tmp}/belvane_fuzz_${name}_XXXXXX")
   mkdir "$work/corpus"
-  if "$build/fuzz_$name" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
+  # The target's own working directory goes inside too, so that one removal
+  # takes everything of a clean run, and a fault keeps it all in one place.
+  if TMPDIR="$work" "$build/fuzz_$name" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
       -artifact_prefix="$work/" "$work/corpus" "tests/fuzz/corpus/$name" >"$work/log" 2>&1; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/log" | grep -o '[0-9]*$' || echo '?')
     echo "fuzz_$name: $runs inputs in $seconds s, no fault"

@@ -13,11 +13,18 @@
 #include "suites/suite_lines.h"
 #include "tests/support/fen.h"
 #include "tests/support/position_setup.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
+// The test files of the program, removed when it ends.
+const Temp_directory& Files_directory() {
+  static const Temp_directory files("perft");
+  return files;
+}
+
 std::string Write_file(const std::string& name, const std::string& bytes) {
-  const std::string path = ::testing::TempDir() + "belvane_" + name;
+  const std::string path = Files_directory().File(name);
   std::ofstream out(path, std::ios::binary);
   out << bytes;
   return path;

@@ -1,5 +1,6 @@
 #include "tests/play/play_env.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "position/globals.h"
 #include "tests/support/fen.h"
 #include "tests/support/search_env.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -126,8 +128,8 @@ std::vector<std::string> Edit_script(const std::string& placement) {
 
 std::vector<std::string> Printed_table(const Table& pos) {
   std::fflush(stdout);
-  char name[] = "/tmp/belvane-table-XXXXXX";
-  int fd = mkstemp(name);
+  const Temp_directory dir("table");
+  int fd = open(dir.File("printed").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) return {};
   int saved = dup(1);
   dup2(fd, 1);
@@ -141,7 +143,6 @@ std::vector<std::string> Printed_table(const Table& pos) {
   ssize_t n;
   while ((n = read(fd, buffer, sizeof(buffer))) > 0) text.append(buffer, static_cast<size_t>(n));
   close(fd);
-  unlink(name);
   return Split_lines(text);
 }
 

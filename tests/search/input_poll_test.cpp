@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/input_poll.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -61,8 +62,8 @@ TEST(InputPoll, ClosedPipeCountsAsInput) {
 }
 
 TEST(InputPoll, FilesCountAsInput) {
-  char name[] = "/tmp/belvane_poll_XXXXXX";
-  int fd = mkstemp(name);
+  const Temp_directory dir("poll");
+  int fd = open(dir.File("input").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
   ASSERT_GE(fd, 0);
   {
     Standard_input_from redirect(fd);
@@ -75,7 +76,6 @@ TEST(InputPoll, FilesCountAsInput) {
     EXPECT_GE(Input_available(), 1);
   }
   close(fd);
-  unlink(name);
 
   int null_fd = open("/dev/null", O_RDONLY);
   ASSERT_GE(null_fd, 0);

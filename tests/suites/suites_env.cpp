@@ -1,6 +1,5 @@
 #include "tests/suites/suites_env.h"
 
-#include <cstdlib>
 #include <fstream>
 
 #include "position/geometry.h"
@@ -15,17 +14,11 @@ Quiet_input* quiet_input = nullptr;
 
 void Suite_test::SetUp() {
   Prepare_engine();
-  saved_directory_ = std::filesystem::current_path();
-  std::string pattern = (std::filesystem::temp_directory_path() / "belvane_suites_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  directory_ = pattern;
-  std::filesystem::current_path(directory_);
+  ASSERT_TRUE(directory_.emplace("suites").Entered());
 }
 
 void Suite_test::TearDown() {
-  std::filesystem::current_path(saved_directory_);
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
+  directory_.reset();
 }
 
 void Suite_test::Write_file(const std::string& name, const std::string& contents) {

@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "position/table.h"
+#include "tests/support/temp_directory.h"
 
 class Suite_test : public ::testing::Test {
  protected:
@@ -30,8 +31,7 @@ class Suite_test : public ::testing::Test {
   static void Begin_capture();
   static std::string End_capture();
 
-  std::filesystem::path saved_directory_;
-  std::filesystem::path directory_;
+  std::optional<Temp_working_directory> directory_;
 };
 
 // A move given by its square names, such as "e7e8", with a promotion code or 0.

@@ -28,28 +28,15 @@ void Set_close_on_exec(int fd) { fcntl(fd, F_SETFD, FD_CLOEXEC); }
 
 }  // namespace
 
-std::string Make_temp_directory() {
-  std::string base = std::filesystem::temp_directory_path().string() + "/belvane-test-XXXXXX";
-  std::vector<char> name(base.begin(), base.end());
-  name.push_back('\0');
-  return mkdtemp(name.data()) != nullptr ? std::string(name.data()) : std::string();
-}
-
-void Remove_directory(const std::string& dir) {
-  if (dir.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
-}
-
-Engine_process::Engine_process(const std::map<std::string, std::string>& files) {
+Engine_process::Engine_process(const std::map<std::string, std::string>& files)
+    : own_dir_(std::make_unique<Temp_directory>("engine")), dir_(own_dir_->Path()) {
   // Writes to an engine that has already ended must fail, not kill the test.
   std::signal(SIGPIPE, SIG_IGN);
-  dir_ = Make_temp_directory();
   for (const auto& [file, contents] : files) Write_file(file, contents);
 }
 
 Engine_process::Engine_process(Shared_directory, const std::string& directory)
-    : dir_(directory), owns_dir_(false) {
+    : dir_(directory) {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
@@ -58,7 +45,6 @@ Engine_process::~Engine_process() {
   Close_fd(&in_fd_);
   Close_fd(&out_fd_);
   Close_fd(&err_fd_);
-  if (owns_dir_) Remove_directory(dir_);
 }
 
 void Engine_process::Close_fd(int* fd) {

@@ -7,6 +7,10 @@
 #include <sys/types.h>
 #include <vector>
 
+#include <memory>
+
+#include "tests/support/temp_directory.h"
+
 // Tag of the constructor that runs the engine in a directory it did not make.
 struct Shared_directory {};
 inline constexpr Shared_directory SHARED_DIRECTORY{};
@@ -92,8 +96,9 @@ class Engine_process {
   bool Take_line(std::string* line);
   void Close_fd(int* fd);
 
+  // The engine's own directory, removed with the object; none for a shared one.
+  std::unique_ptr<Temp_directory> own_dir_;
   std::string dir_;
-  bool owns_dir_ = true;
   long file_size_limit_ = -1;  // none
   pid_t pid_ = -1;
   int exit_status_ = -1;
@@ -104,11 +109,6 @@ class Engine_process {
   std::string all_output_;
   std::string error_output_;
 };
-
-// A fresh directory under the temporary directory; empty when none could be made.
-std::string Make_temp_directory();
-// Removes a directory and everything in it; nothing for an empty name.
-void Remove_directory(const std::string& dir);
 
 // Splits a text at its line ends; a last piece without one counts as a line.
 std::vector<std::string> Split_lines(const std::string& text);

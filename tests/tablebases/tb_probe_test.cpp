@@ -11,6 +11,7 @@
 #include "tablebases/tb_probe.h"
 #include "tests/support/fen.h"
 #include "tests/support/search_env.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -45,8 +46,9 @@ void Write_marked_file(const std::string& path, long length) {
 class TbProbe : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char name[] = "/tmp/belvane_probe_XXXXXX";
-    std::string dir = mkdtemp(name);
+    // Made once per test program, removed when it ends.
+    static const Temp_directory tables("probe");
+    const std::string& dir = tables.Path();
     Write_marked_file(dir + "/krk.nbw", 27030);
     Write_marked_file(dir + "/krk.nbb", 28644);
     Write_marked_file(dir + "/kpkp.nbw", 3863492);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,14 +13,9 @@
 #include "tablebases/tb_probe.h"
 #include "tablebases/tb_tree.h"
 #include "tests/support/tb_encoder.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
-
-std::string Make_temp_dir() {
-  char name[] = "/tmp/belvane_tb_XXXXXX";
-  const char* made = mkdtemp(name);
-  return made != nullptr ? made : "";
-}
 
 // A sparse file of the given length: registration only looks at the length.
 void Write_sized_file(const std::string& path, long length) {
@@ -35,6 +31,15 @@ std::string Read_file(const std::string& path) {
   s << in.rdbuf();
   return s.str();
 }
+
+// Each test's table directories, removed when the test ends.
+class TbRegistry : public ::testing::Test {
+ protected:
+  std::string Make_temp_dir() { return dirs_.emplace_back("tb").Path(); }
+
+ private:
+  std::deque<Temp_directory> dirs_;
+};
 
 int Lookup(std::initializer_list<int> counts) {
   int c[10];
@@ -56,13 +61,13 @@ std::string Fatal_registration_output(const std::string& dir) {
   return Read_file(out);
 }
 
-TEST(TbRegistry, EmptyDirectoryFindsNothing) {
+TEST_F(TbRegistry, EmptyDirectoryFindsNothing) {
   std::string dir = Make_temp_dir();
   EXPECT_EQ(Tb_init(dir.c_str()), 0);
   EXPECT_EQ(Lookup({1, 0, 0, 0, 0, 0, 0, 0, 0, 0}), 0);
 }
 
-TEST(TbRegistry, LargestTableGivesTheMenCount) {
+TEST_F(TbRegistry, LargestTableGivesTheMenCount) {
   std::string dir = Make_temp_dir();
   Write_sized_file(dir + "/kpk.nbw", 81664);
   EXPECT_EQ(Tb_init(dir.c_str()), 3);
@@ -78,7 +83,7 @@ TEST(TbRegistry, LargestTableGivesTheMenCount) {
   EXPECT_EQ(Tb_init(dir.c_str()), 5);
 }
 
-TEST(TbRegistry, FirstDirectoryInTheListWins) {
+TEST_F(TbRegistry, FirstDirectoryInTheListWins) {
   std::string first = Make_temp_dir();
   std::string second = Make_temp_dir();
   Write_sized_file(first + "/krk.nbb", 28644);
@@ -93,7 +98,7 @@ TEST(TbRegistry, FirstDirectoryInTheListWins) {
   EXPECT_EQ(std::string(tb_descriptors[4].path[1]), second + "/krk.nbb");
 }
 
-TEST(TbRegistry, EmptyPiecesMeanTheWorkingDirectory) {
+TEST_F(TbRegistry, EmptyPiecesMeanTheWorkingDirectory) {
   std::string dir = Make_temp_dir();
   Write_sized_file(dir + "/kqk.nbb", 28644);
   char old_dir[4096];
@@ -107,7 +112,7 @@ TEST(TbRegistry, EmptyPiecesMeanTheWorkingDirectory) {
   EXPECT_EQ(Tb_init("/nonexistent"), 0);
 }
 
-TEST(TbRegistry, RawFileIsPreferredAndDirectoriesAreNoTables) {
+TEST_F(TbRegistry, RawFileIsPreferredAndDirectoriesAreNoTables) {
   std::string dir = Make_temp_dir();
   Write_sized_file(dir + "/kpk.nbw", 81664);
   Write_sized_file(dir + "/kpk.nbw.emd", 10);  // never opened: the raw form comes first
@@ -117,7 +122,7 @@ TEST(TbRegistry, RawFileIsPreferredAndDirectoriesAreNoTables) {
   EXPECT_EQ(tb_descriptors[1].path[1], nullptr);
 }
 
-TEST(TbRegistry, LengthMismatchIsFatal) {
+TEST_F(TbRegistry, LengthMismatchIsFatal) {
   const long wrong[] = {81663, 81665};
   for (long length : wrong) {
     std::string dir = Make_temp_dir();
@@ -126,7 +131,7 @@ TEST(TbRegistry, LengthMismatchIsFatal) {
   }
 }
 
-TEST(TbRegistry, CompressedFormsInTheirOrder) {
+TEST_F(TbRegistry, CompressedFormsInTheirOrder) {
   std::string dir = Make_temp_dir();
   ASSERT_TRUE(Tb_write_bytes(dir + "/knk.nbw.emd", Tb_encode(Tb_bytes(26282, 0))));
   ASSERT_TRUE(Tb_write_bytes(dir + "/knknbw.emd", Tb_bytes(10, 'x')));  // never opened
@@ -137,7 +142,7 @@ TEST(TbRegistry, CompressedFormsInTheirOrder) {
   EXPECT_NE(tb_descriptors[2].info[0], nullptr);
 }
 
-TEST(TbRegistry, CompressedLengthAndBlockSizeAreChecked) {
+TEST_F(TbRegistry, CompressedLengthAndBlockSizeAreChecked) {
   std::string dir = Make_temp_dir();
   ASSERT_TRUE(Tb_write_bytes(dir + "/knk.nbw.emd", Tb_encode(Tb_bytes(26281, 0))));
   EXPECT_EQ(Fatal_registration_output(dir), "*** " + dir + "/knk.nbw.emd corrupted\n");
@@ -148,7 +153,7 @@ TEST(TbRegistry, CompressedLengthAndBlockSizeAreChecked) {
   EXPECT_EQ(Fatal_registration_output(dir), "*** " + dir + "/knk.nbw.emd: Unsupported block size 4096\n");
 }
 
-TEST(TbRegistry, BrokenCompressedFileIsFatal) {
+TEST_F(TbRegistry, BrokenCompressedFileIsFatal) {
   std::string dir = Make_temp_dir();
   ASSERT_TRUE(Tb_write_bytes(dir + "/knk.nbw.emd", Tb_bytes(100, 'x')));
   EXPECT_EQ(Fatal_registration_output(dir), "*** Unable to read " + dir + "/knk.nbw.emd - read error\n");

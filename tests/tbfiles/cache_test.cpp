@@ -24,7 +24,7 @@ constexpr uint32_t BLOCK = TB_BLOCK_SIZE;
 // Table sides filled in by hand, as registration would, and cleared afterwards.
 class Cache : public ::testing::Test {
  protected:
-  Temp_dir dir;
+  Temp_directory dir{"tbfiles"};
   std::vector<unsigned char> buffer;
   std::deque<std::string> names;
   std::vector<Tb_descriptor> saved;

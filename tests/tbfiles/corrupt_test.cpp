@@ -113,7 +113,7 @@ TEST(CorruptFiles, BlockFaultsAreBrokenFiles) {
 }
 
 TEST(CorruptFiles, ATruncatedBlockIsAReadErrorAndBadCallsAreArgumentErrors) {
-  Temp_dir dir;
+  Temp_directory dir{"tbfiles"};
   const std::string path = dir.File("t.emd");
   const Tb_bytes file = Good_file();
   ASSERT_TRUE(Tb_write_bytes(path, file));

@@ -72,7 +72,7 @@ TEST(Speed, CachedReads) {
   std::vector<unsigned char> buffer(TB_CACHE_BYTES);
   ASSERT_EQ(Tb_cache_init(buffer.data(), TB_CACHE_BYTES), 1);
   ASSERT_EQ(Tb_decoder_alloc(TB_BLOCK_SIZE), 0);
-  Temp_dir dir;
+  Temp_directory dir{"tbfiles"};
   const Tb_bytes data = Table_like_data(DATA_BYTES / 2, 54);
   const std::string path = dir.File("kbnk.nbw.emd");
   ASSERT_TRUE(Tb_write_bytes(path, Tb_encode(data)));

@@ -1,10 +1,6 @@
 #include "tests/tbfiles/tb_test_files.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 
 #include "position/constants.h"
 #include "tablebases/tb_decoder.h"
@@ -90,15 +86,4 @@ Tb_bytes Expand_items(const std::vector<Tb_item>& items, const std::array<uint32
     for (uint32_t i = 0; i < length; i++) out.push_back(out[out.size() - distance]);
   }
   return out;
-}
-
-Temp_dir::Temp_dir() {
-  char name[] = "/tmp/belvane_tb_XXXXXX";
-  const char* made = mkdtemp(name);
-  path = made ? made : "/tmp";
-}
-
-Temp_dir::~Temp_dir() {
-  std::error_code ec;
-  if (path != "/tmp") std::filesystem::remove_all(path, ec);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/tb_encoder.h"
+#include "tests/support/temp_directory.h"
 
 // Header read and every block decoded from bytes in memory; the error code of the
 // first failure, else 0 with the decoded bytes in *out.
@@ -21,11 +22,3 @@ Tb_bytes Random_data(size_t n, uint32_t seed);
 // The bytes that a block's items stand for, given the file's distances; empty
 // when a match reaches before the start.
 Tb_bytes Expand_items(const std::vector<Tb_item>& items, const std::array<uint32_t, 24>& distances);
-
-// A fresh directory for one test's files, removed with its files by the destructor.
-struct Temp_dir {
-  std::string path;
-  Temp_dir();
-  ~Temp_dir();
-  std::string File(const std::string& name) const { return path + "/" + name; }
-};

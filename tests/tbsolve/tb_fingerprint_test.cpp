@@ -15,6 +15,7 @@
 #include "tablebases/tb_probe.h"
 #include "tests/support/tb_catalogue_rows.h"
 #include "tests/support/tb_positions.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -85,8 +86,8 @@ uint32_t Expected_entry(const Tb_catalogue_row& r, const Tb_shape& shape, const 
 }
 
 TEST(TbFingerprint, EveryTableSideReadsItsOwnFile) {
-  char name[] = "/tmp/belvane_prints_XXXXXX";
-  std::string dir = mkdtemp(name);
+  const Temp_directory tables("prints");
+  const std::string& dir = tables.Path();
   Tb_init_enumerations();
   std::mt19937 rng(20261215);
   std::vector<Sample> samples;
@@ -136,9 +137,6 @@ TEST(TbFingerprint, EveryTableSideReadsItsOwnFile) {
         << r.name << " side " << s.side << " exchanged " << s.side_a_black << " ep " << s.ep << " index "
         << expected_index << " probed " << tb_index;
   }
-  for (int row = 0; row < TB_TABLE_COUNT; ++row)
-    for (const char* ending : {".nbw", ".nbb"}) unlink((dir + "/" + tb_catalogue_rows[row].name + ending).c_str());
-  rmdir(dir.c_str());
 }
 
 }  // namespace

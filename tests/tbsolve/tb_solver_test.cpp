@@ -11,6 +11,7 @@
 #include "tablebases/tb_probe.h"
 #include "tests/support/tb_encoder.h"
 #include "tests/support/tb_solver.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -113,8 +114,9 @@ class TbSolver : public ::testing::Test {
     queen_ = new Tb_solver(Solver_man::queen);
     rook_ = new Tb_solver(Solver_man::rook);
     pawn_ = new Tb_solver(Solver_man::pawn, queen_, rook_);
-    char name[] = "/tmp/belvane_solved_XXXXXX";
-    dir_ = mkdtemp(name);
+    // Made once per test program, removed when it ends.
+    static const Temp_directory tables("solved");
+    dir_ = tables.Path();
     // One material per file form, so that every read path meets solved values.
     Write_table(dir_, *queen_, kqk, 25629, 28644, Form::raw);
     Write_table(dir_, *rook_, krk, 27030, 28644, Form::compressed);
