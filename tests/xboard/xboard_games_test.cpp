@@ -130,12 +130,12 @@ TEST_F(Under_xboard, GamesFromAnOpeningWhosePositionsComeBackWithoutTheirRights)
 TEST_F(Under_xboard, AnAnalysisGoesOnThroughThePeriodicStatusRequests) {
   // xboard started in analysis mode with its settings as they come: it sends "."
   // about two seconds after "analyze" and every two seconds on. The analysis
-  // must take no "." as the end of its search. A pawn ending: its iterations
-  // grow by a small factor, so that a thinking line comes soon after ten
-  // seconds on a fast machine and on a slow one alike, and the depth limit lies
-  // far beyond.
+  // must take no "." as the end of its search. Kings behind locked pawns: each
+  // iteration takes about twice the one before, so that the first thinking line
+  // after ten seconds comes before twenty however loaded the machine, and the
+  // depth limit lies far beyond.
   Analysis_setup setup;
-  setup.start_fen = "8/5pk1/6p1/p6p/P6P/6P1/5PK1/8 w - - 0 1";
+  setup.start_fen = "4k3/8/8/p1p1p1p1/P1P1P1P1/8/8/4K3 w - - 0 1";
   const Analysis_outcome outcome = Analyse_under_xboard(tools_, setup);
   std::cout << "status requests sent at";
   for (long at : outcome.log.status_requests) std::cout << " " << at / 1000.0;
