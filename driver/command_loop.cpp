@@ -1,6 +1,5 @@
 #include "driver/command_loop.h"
 
-#include <cstring>
 #include <string>
 
 #include "driver/commands.h"
@@ -8,20 +7,9 @@
 #include "driver/user_moves.h"
 #include "driver/word_input.h"
 #include "platform/output.h"
-#include "position/geometry.h"
 #include "position/globals.h"
 
 namespace {
-
-// Two square names and an optional promotion letter. A front end takes silence
-// after its move for acceptance, so such a word that is no legal move must be
-// refused aloud, or the two boards part.
-bool Has_move_form(const char* word) {
-  const std::size_t length = std::strlen(word);
-  if (length != 4 && length != 5) return false;
-  if (Square_from_text(word) == 0 || Square_from_text(word + 2) == 0) return false;
-  return length == 4 || std::strchr("qrbnQRBN", word[4]) != nullptr;
-}
 
 void Answer_unrecognised(const char* word) {
   std::string line = std::string("Error (unknown command): ") + word;
@@ -33,12 +21,17 @@ void Answer_unrecognised(const char* word) {
 
 void Handle_word(const char* word) {
   if (Run_command(word)) return;
-  if (Play_user_move(word)) return;
-  if (Has_move_form(word)) {
-    Print_and_log(std::string("Illegal move: ") + word);
-    return;
+  switch (Play_user_move(word)) {
+    case USER_MOVE_PLAYED:
+      return;
+    case USER_MOVE_ILLEGAL:
+      // A front end takes silence after its move for acceptance: the two boards would part.
+      Print_and_log(std::string("Illegal move: ") + word);
+      return;
+    case NOT_A_MOVE_WORD:
+      Answer_unrecognised(word);
+      return;
   }
-  Answer_unrecognised(word);
 }
 
 void Run_command_loop() {

@@ -50,14 +50,17 @@ int Promotion_code(char letter, int side) {
   return 0;
 }
 
-int Play_user_move(const char* word) {
+User_move_result Play_user_move(const char* word) {
   const std::size_t length = std::strlen(word);
-  if (length != 4 && length != 5) return 0;
+  if (length != 4 && length != 5) return NOT_A_MOVE_WORD;
   const int from = Square_from_text(word);
   const int to = Square_from_text(word + 2);
-  if (from == 0 || to == 0) return 0;
+  if (from == 0 || to == 0) return NOT_A_MOVE_WORD;
   const Move* found = Find_legal_move(from, to);
-  if (found == nullptr) return 0;
+  if (found == nullptr) {
+    const bool move_form = length == 4 || Promotion_code(word[4], WHITE) != 0;
+    return move_form ? USER_MOVE_ILLEGAL : NOT_A_MOVE_WORD;
+  }
 
   Table& game = game_table;
   int info = found->posInfo;
@@ -70,19 +73,19 @@ int Play_user_move(const char* word) {
   Enter_game_move(game, Move{from, to, info}, USER_MOVE);
   const int threefold = Is_claimable_repetition(game, game.side_to_move);
 
-  if (force_mode) return 1;
+  if (force_mode) return USER_MOVE_PLAYED;
   if (Insufficient_material(game)) Print_and_log("1/2-1/2 {Draw by insufficient material}");
   if (fifty_move_count >= FIFTY_MOVE_PLIES) {
     Print_and_log("1/2-1/2 {Draw by the 50 moves rule}");
-    return 1;
+    return USER_MOVE_PLAYED;
   }
   if (threefold) {
     Print_and_log("1/2-1/2 {Draw by repetition}");
-    return 1;
+    return USER_MOVE_PLAYED;
   }
   game.Mashine_chod();
   game.side_to_move = 1 - game.side_to_move;
-  return 1;
+  return USER_MOVE_PLAYED;
 }
 
 int Claim_before_go() {

@@ -7,10 +7,15 @@
 // letter that names no promotion piece.
 int Promotion_code(char letter, int side);
 
+enum User_move_result {
+  USER_MOVE_PLAYED,   // played, with its claims and the machine's reply
+  USER_MOVE_ILLEGAL,  // in move form, but no legal move: nothing changed
+  NOT_A_MOVE_WORD,    // no two square names and promotion letter or none
+};
 // A word of four or five characters tried against the legal moves of the game
-// position (game_move_list): 1 when it named one, which is then played with
-// its claims and the machine's reply; 0 when the word is no legal move.
-int Play_user_move(const char* word);
+// position (game_move_list). Move form: two square names, then a promotion
+// letter or nothing.
+User_move_result Play_user_move(const char* word);
 
 // The claims of "go" before the machine moves; 1 when one was made (no move follows).
 int Claim_before_go();
