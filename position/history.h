@@ -14,9 +14,9 @@ int Position_rights(const Table& pos);
 constexpr int NO_RIGHTS = 0;
 
 void Clear_game_history();
-void Push_game_history(int side, const int* board, int rights = NO_RIGHTS);
+void Push_game_history(int side, const int* board, int rights);
 // The driver's claim: side, board and rights stand at least three times.
-int Is_threefold_repetition(int side, const int* board, int rights = NO_RIGHTS);
+int Is_threefold_repetition(int side, const int* board, int rights);
 // The search's draw: side and board stand at least twice, whatever the rights.
 int Is_repeated_position(int side, const int* board);
 

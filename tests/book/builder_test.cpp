@@ -188,8 +188,8 @@ TEST_F(Builder_test, GamePositionStaysAndHistoryIsEmptied) {
   const Table before = game_table;
   Clear_game_history();
   const int empty_history = game_history_last;
-  Push_game_history(game_table.side_to_move, game_table.Array);
-  Push_game_history(game_table.side_to_move, game_table.Array);
+  Push_game_history(game_table.side_to_move, game_table.Array, NO_RIGHTS);
+  Push_game_history(game_table.side_to_move, game_table.Array, NO_RIGHTS);
   Move_list* const list_before = cur_move_list;
   Build(FOUR_GAMES);
   EXPECT_EQ(Table_difference(game_table, before), "");

@@ -354,7 +354,7 @@ TEST_F(Loop, WhiteAndBlackSetTheSideToMove) {
 
 TEST_F(Loop, NewRecordsTheInitialPositionAlone) {
   game_table.Clear_table();
-  for (int i = 0; i < 5; ++i) Push_game_history(BLACK, game_table.Array);
+  for (int i = 0; i < 5; ++i) Push_game_history(BLACK, game_table.Array, NO_RIGHTS);
   std::strcpy(game_move_string, "e2e4e7e5");
   game_ply = 2;
   fifty_move_count = 7;

@@ -73,8 +73,8 @@ TEST_F(Root_searching, MovesThatRepeatTwiceScoreZero) {
   for (int i = 1; i <= list_.count; ++i) {
     Table after = pos;
     after.Make_move(list_.moves[i].posFrom, list_.moves[i].posTo, 0);
-    Push_game_history(WHITE, after.Array);
-    Push_game_history(WHITE, after.Array);
+    Push_game_history(WHITE, after.Array, NO_RIGHTS);
+    Push_game_history(WHITE, after.Array, NO_RIGHTS);
   }
   const Move first = list_.moves[1];
   EXPECT_EQ(Search_root(pos, 3, -1000, 1000), 0);

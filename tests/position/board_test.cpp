@@ -63,7 +63,7 @@ TEST_F(Board, FreshRecordIsClearedWithSafeKings) {
 }
 
 TEST_F(Board, StartPosition) {
-  Push_game_history(WHITE, start_board);
+  Push_game_history(WHITE, start_board, NO_RIGHTS);
   Table t;
   t.side_to_move = BLACK;
   t.ep_flag = 1;

@@ -25,33 +25,33 @@ class History : public testing::Test {
 TEST_F(History, EmptyHistoryMatchesNothing) {
   EXPECT_EQ(game_history_last, -1);
   EXPECT_EQ(Is_repeated_position(WHITE, start.Array), 0);
-  EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array), 0);
+  EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array, NO_RIGHTS), 0);
 }
 
 TEST_F(History, Thresholds) {
-  Push_game_history(WHITE, start.Array);
+  Push_game_history(WHITE, start.Array, NO_RIGHTS);
   EXPECT_EQ(Is_repeated_position(WHITE, start.Array), 0);
-  EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array), 0);
-  Push_game_history(BLACK, other.Array);
-  Push_game_history(WHITE, start.Array);
+  EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array, NO_RIGHTS), 0);
+  Push_game_history(BLACK, other.Array, NO_RIGHTS);
+  Push_game_history(WHITE, start.Array, NO_RIGHTS);
   EXPECT_EQ(Is_repeated_position(WHITE, start.Array), 1);
-  EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array), 0);
-  Push_game_history(BLACK, other.Array);
-  Push_game_history(WHITE, start.Array);
+  EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array, NO_RIGHTS), 0);
+  Push_game_history(BLACK, other.Array, NO_RIGHTS);
+  Push_game_history(WHITE, start.Array, NO_RIGHTS);
   EXPECT_EQ(Is_repeated_position(WHITE, start.Array), 1);
-  EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array), 1);
+  EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array, NO_RIGHTS), 1);
   EXPECT_EQ(Is_repeated_position(BLACK, other.Array), 1);
-  EXPECT_EQ(Is_threefold_repetition(BLACK, other.Array), 0);
+  EXPECT_EQ(Is_threefold_repetition(BLACK, other.Array, NO_RIGHTS), 0);
   EXPECT_EQ(game_history_last, 4);
 
   Clear_game_history();
   EXPECT_EQ(Is_repeated_position(WHITE, start.Array), 0);
-  EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array), 0);
+  EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array, NO_RIGHTS), 0);
 }
 
 TEST_F(History, SideToMoveMustMatch) {
-  for (int i = 0; i < 3; ++i) Push_game_history(WHITE, start.Array);
-  EXPECT_EQ(Is_threefold_repetition(BLACK, start.Array), 0);
+  for (int i = 0; i < 3; ++i) Push_game_history(WHITE, start.Array, NO_RIGHTS);
+  EXPECT_EQ(Is_threefold_repetition(BLACK, start.Array, NO_RIGHTS), 0);
   EXPECT_EQ(Is_repeated_position(BLACK, start.Array), 0);
 }
 
@@ -60,8 +60,8 @@ TEST_F(History, CastlingAndEnPassantPlayNoPart) {
   same_board.ep_flag = 0;
   same_board.wRokirK = 1;
   same_board.bRokirB = 1;
-  Push_game_history(BLACK, other.Array);
-  Push_game_history(BLACK, same_board.Array);
+  Push_game_history(BLACK, other.Array, NO_RIGHTS);
+  Push_game_history(BLACK, same_board.Array, NO_RIGHTS);
   EXPECT_EQ(Is_repeated_position(BLACK, other.Array), 1);
 }
 
@@ -120,7 +120,7 @@ TEST_F(History, FullHistoryDropsTheOldest) {
   };
   for (int i = 0; i < 600; ++i) {
     const int side = position(i);
-    Push_game_history(side, t.Array);
+    Push_game_history(side, t.Array, NO_RIGHTS);
     ASSERT_LE(game_history_last, GAME_HISTORY_SIZE - 1);
   }
   EXPECT_EQ(game_history_last, GAME_HISTORY_SIZE - 1);
@@ -140,10 +140,10 @@ TEST_F(History, FullHistoryDropsTheOldest) {
   // Repetitions at the game's end are still found.
   const int side = position(599);
   EXPECT_EQ(Is_repeated_position(side, t.Array), 0);
-  Push_game_history(side, t.Array);
+  Push_game_history(side, t.Array, NO_RIGHTS);
   EXPECT_EQ(Is_repeated_position(side, t.Array), 1);
-  Push_game_history(side, t.Array);
-  EXPECT_EQ(Is_threefold_repetition(side, t.Array), 1);
+  Push_game_history(side, t.Array, NO_RIGHTS);
+  EXPECT_EQ(Is_threefold_repetition(side, t.Array, NO_RIGHTS), 1);
   EXPECT_EQ(game_history_last, GAME_HISTORY_SIZE - 1);
 }
 
@@ -153,12 +153,12 @@ TEST_F(History, RightsStayWithTheirPositionsWhenTheOldestIsDropped) {
   const int open = Position_rights(start);
   Push_game_history(WHITE, start.Array, open);
   for (int i = 0; i < GAME_HISTORY_SIZE + 20; ++i)
-    Push_game_history(i % 2 ? WHITE : BLACK, i % 2 ? start.Array : other.Array);
+    Push_game_history(i % 2 ? WHITE : BLACK, i % 2 ? start.Array : other.Array, NO_RIGHTS);
   ASSERT_EQ(game_history_last, GAME_HISTORY_SIZE - 1);
   for (int k = 0; k <= game_history_last; ++k)
     EXPECT_EQ(game_history_rights[k], NO_RIGHTS) << k;
   EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array, open), 0);
-  EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array), 1);
+  EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array, NO_RIGHTS), 1);
 }
 
 TEST_F(History, RestoringBringsBackTheRights) {
@@ -166,21 +166,21 @@ TEST_F(History, RestoringBringsBackTheRights) {
   for (int i = 0; i < 3; ++i) Push_game_history(WHITE, start.Array, open);
   const Game_history_copy saved = Save_game_history();
   Clear_game_history();
-  for (int i = 0; i < 3; ++i) Push_game_history(WHITE, start.Array);
+  for (int i = 0; i < 3; ++i) Push_game_history(WHITE, start.Array, NO_RIGHTS);
   Restore_game_history(saved);
   EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array, open), 1);
-  EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array), 0);
+  EXPECT_EQ(Is_threefold_repetition(WHITE, start.Array, NO_RIGHTS), 0);
 }
 
 TEST_F(History, RestoringTakesBackPushesAlsoOnAFullHistory) {
   for (int filled : {0, 3, GAME_HISTORY_SIZE}) {
     Clear_game_history();
-    for (int i = 0; i < filled; ++i) Push_game_history(i % 2, i % 2 ? other.Array : start.Array);
+    for (int i = 0; i < filled; ++i) Push_game_history(i % 2, i % 2 ? other.Array : start.Array, NO_RIGHTS);
     const Game_history_copy saved = Save_game_history();
     const int before = Is_repeated_position(WHITE, start.Array);
     // A full history drops its oldest position, which the restore brings back.
-    Push_game_history(BLACK, start.Array);
-    Push_game_history(BLACK, start.Array);
+    Push_game_history(BLACK, start.Array, NO_RIGHTS);
+    Push_game_history(BLACK, start.Array, NO_RIGHTS);
     EXPECT_EQ(Is_repeated_position(BLACK, start.Array), 1) << filled;
     Restore_game_history(saved);
     EXPECT_EQ(game_history_last, filled - 1) << filled;

@@ -81,8 +81,8 @@ TEST_F(Searching, FixedPositions) {
 
 TEST_F(Searching, RepetitionOnlyNearTheRoot) {
   Table pos = Position("4k3/8/8/8/8/8/8/R3K3 w");
-  Push_game_history(pos.side_to_move, pos.Array);
-  Push_game_history(pos.side_to_move, pos.Array);
+  Push_game_history(pos.side_to_move, pos.Array, NO_RIGHTS);
+  Push_game_history(pos.side_to_move, pos.Array, NO_RIGHTS);
   Reset_search_state(1);
   ply = 1;
   EXPECT_EQ(Search_unchanged(pos, 1, -INF, INF), DRAW_SCORE);
