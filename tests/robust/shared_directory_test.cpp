@@ -14,6 +14,7 @@
 #include "driver/settings.h"
 #include "tests/robust/fuzz_support.h"
 #include "tests/support/engine_process.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -26,19 +27,6 @@ const char* const BLACK_BOOK = "e2e4c7c5\n";
 const std::string REFUSAL = "Another book build is running in this directory: createbook refused";
 const Lines DONE = {"Creating BOOK!", "Done"};
 const Lines REFUSED = {"Creating BOOK!", REFUSAL};
-
-// A directory of the test's own, removed whatever the outcome.
-class Temp_directory {
- public:
-  Temp_directory() : path_(Make_temp_directory()) {}
-  ~Temp_directory() { Remove_directory(path_); }
-  Temp_directory(const Temp_directory&) = delete;
-  Temp_directory& operator=(const Temp_directory&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // Many games of each result, all opening with the given first moves, so that
 // every line a build adds can be told from the other build's. Big enough that
@@ -92,7 +80,7 @@ TEST(Shared_directory, SecondBookBuildIsRefusedAndTheBooksHoldExactlyTheBuildsTh
   constexpr int ROUNDS = 4;
   for (int round = 0; round < ROUNDS; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    Temp_directory dir;
+    const Temp_directory dir("shared");
     Engine_process first(SHARED_DIRECTORY, dir.Path());
     first.Write_file("belvane.ini", INI);
     first.Write_file("bwhite", WHITE_BOOK);
@@ -174,7 +162,7 @@ TEST(Shared_directory, EnginesStartedAtOnceWriteTheDefaultSettingsOnce) {
   constexpr int TRIES = 30;
   for (int i = 0; i < TRIES; ++i) {
     SCOPED_TRACE("try " + std::to_string(i));
-    Temp_directory dir;
+    const Temp_directory dir("shared");
     Engine_process first(SHARED_DIRECTORY, dir.Path());
     Engine_process second(SHARED_DIRECTORY, dir.Path());
     ASSERT_TRUE(first.Start());

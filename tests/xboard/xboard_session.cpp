@@ -18,6 +18,7 @@
 
 #include "tests/support/engine_process.h"
 #include "tests/support/front_end_words.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -66,19 +67,6 @@ std::string Read_whole_file(const std::string& path) {
   text << in.rdbuf();
   return text.str();
 }
-
-// A fresh directory for one run, removed with everything in it when this ends.
-class Run_directory {
- public:
-  Run_directory() : path_(Make_temp_directory()) {}
-  ~Run_directory() { Remove_directory(path_); }
-  Run_directory(const Run_directory&) = delete;
-  Run_directory& operator=(const Run_directory&) = delete;
-  const std::string& Path() const { return path_; }  // empty when none could be made
-
- private:
-  std::string path_;
-};
 
 // A child in a process group of its own, so that what it starts can be ended
 // with it; its standard output and error go to out_path.
@@ -266,7 +254,7 @@ Xboard_run_result Run_xboard(const Xboard_tools& tools, const Xboard_run& run) {
   Xboard_run_result result;
   const auto started = Clock::now();
   std::vector<std::string>& faults = result.faults;
-  const Run_directory run_directory;
+  const Temp_directory run_directory("xboard");
   const std::string& dir = run_directory.Path();
   if (dir.empty()) {
     faults.push_back("no temporary directory");
