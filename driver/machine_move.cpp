@@ -1,5 +1,6 @@
 #include "driver/machine_move.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -103,7 +104,11 @@ Allotment Time_allotment(const Clock_settings& clock) {
     a.sudden_death = 1;
   }
   const int64_t plus = clock.time_plus > 0 ? std::llround(clock.time_plus * 100) * 10 : 0;
-  a.clock_part = Clamp_allotment(a.clock_ms > base + plus ? base + plus : base);
+  int64_t planned = a.clock_ms > base + plus ? base + plus : base;
+  // The increment arrives only once the move is made, so it cannot pay for the reserve.
+  const int64_t reserve = std::max(TIME_RESERVE_MIN_MS, a.clock_ms / TIME_RESERVE_CLOCK_SHARE);
+  planned = std::min(planned, a.clock_ms - reserve);
+  a.clock_part = Clamp_allotment(planned);
   a.time_limit = clock.st_mode ? Clamp_allotment(static_cast<int64_t>(clock.st_time) * 10) : a.clock_part;
   return a;
 }
@@ -146,7 +151,10 @@ void Table::Mashine_chod() {
   Gen_legal_moves(side_to_move);
   Clear_ordering_tables();
 
-  const Deepening_plan plan = {depth_limit, true, {-INFINITY_SCORE, INFINITY_SCORE}, 10, true, resign_on != 0};
+  // A fixed time per move is the user's to keep exactly; any other allotment
+  // may be eaten whole by the reserve, and a searched move still beats the first one generated.
+  const Deepening_plan plan = {depth_limit, true, {-INFINITY_SCORE, INFINITY_SCORE}, 10, true, resign_on != 0,
+                               ST_MODE == 0};
   const Deepening_result result = Deepen(*this, &list, plan);
   if (result.printed) {
     hint_move = result.expected_reply;

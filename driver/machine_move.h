@@ -25,8 +25,10 @@ struct Allotment {
   uint32_t clock_part;  // the allotment before a fixed time per move replaces it
 };
 
-// Pure: the milliseconds one move may take. Never negative and never the whole
-// clock while moves of the control remain, whatever the front end sent.
+// Pure: the milliseconds one move may take, never negative whatever the front
+// end sent. The clock's allotment never plans to leave less than a reserve on
+// it (TIME_RESERVE_MIN_MS, or a tenth of the clock when that is more): the
+// increment comes only after the move. "st" is kept exactly.
 Allotment Time_allotment(const Clock_settings& clock);
 
 // The library step of the machine's move: while the game is in the library,

@@ -132,6 +132,12 @@ constexpr int ASPIRATION_HALF = 37;
 constexpr int RESEARCH_WINDOW = 200;
 constexpr int RESIGN_SCORE = -50000;
 constexpr int SUDDEN_DEATH_MOVES = 30;
+// What a move never plans to leave on the clock: the larger of a floor and a
+// share of the clock as the move begins. A move that reaches the flag at
+// exactly its allotment is lost to the first delay of a loaded machine or a
+// slow front end; the floor covers the last seconds, the share the rest.
+constexpr int64_t TIME_RESERVE_MIN_MS = 100;
+constexpr int64_t TIME_RESERVE_CLOCK_SHARE = 10;  // a tenth of the clock
 constexpr const char* SETTINGS_FILE_NAME = "belvane.ini";
 // Bytes of belvane.ini read at most, white space and zero bytes included (the
 // default file has 67): a longer file is no settings file, and some regular

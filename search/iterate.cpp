@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/output.h"
 #include "position/print.h"
+#include "search/search_constants.h"
 #include "search/search_globals.h"
 
 namespace {
@@ -77,6 +78,10 @@ Deepening_result Deepen(Table& pos, Move_list* list, const Deepening_plan& plan)
     result.expected_reply = vetka[0][1];
   };
 
+  // 0. Until the first iteration finishes, only input stops the search.
+  const uint32_t allotment = time_limit;
+  if (plan.finish_first_iteration) time_limit = NO_TIME_LIMIT;
+
   iter_depth = 1;
   while (list->count >= 2 && iter_depth <= plan.max_depth) {
     // 1. A fresh start for the iteration: scores, ply, and the old line to follow first.
@@ -99,8 +104,9 @@ Deepening_result Deepen(Table& pos, Move_list* list, const Deepening_plan& plan)
       if (outcome != ROOT_INSIDE) continue;
     }
 
-    // 4. A finished iteration names the best move so far.
+    // 4. A finished iteration names the best move so far, and gives the clock its say.
     result.best = list->moves[1];
+    time_limit = allotment;
     print_line(result.score);
     if (plan.may_resign && result.score < RESIGN_SCORE) {
       result.resigned = true;
@@ -108,6 +114,7 @@ Deepening_result Deepen(Table& pos, Move_list* list, const Deepening_plan& plan)
     }
     ++iter_depth;
   }
+  time_limit = allotment;
   ply = 0;
   return result;
 }

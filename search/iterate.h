@@ -39,6 +39,9 @@ struct Deepening_plan {
   uint32_t ms_per_unit;  // of the thinking line's time
   bool log_windows;      // a log-only line with each root window
   bool may_resign;       // a finished iteration below RESIGN_SCORE ends the deepening
+  // The clock cannot stop the first iteration (input still can), so that an
+  // allotment of nothing still gives a searched move.
+  bool finish_first_iteration;
 };
 
 struct Deepening_result {

@@ -36,6 +36,9 @@ constexpr int ORDER_KEY_BASE = 1000000;
 constexpr int HASH_MOVE_KEY = -10000000;
 constexpr int PV_MOVE_KEY = -100000;
 
+// An allotment the clock never reaches: about seven weeks.
+constexpr uint32_t NO_TIME_LIMIT = 0xFFFFFFFFu;
+
 // The clock is read at the nodes whose count has any of these bits set: all
 // but one node in 2048.
 constexpr uint32_t CLOCK_SKIP_MASK = 0x7FF;

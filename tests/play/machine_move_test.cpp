@@ -361,4 +361,23 @@ TEST_F(Machine, FractionalIncrementCountsInTheAllotment) {
     EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
 }
 
+// 50 ms on the clock is all reserve: the allotment is nothing, and still the
+// first iteration runs whole, so the hanging queen is taken rather than the
+// first move generated played.
+TEST_F(Machine, AClockOfOnlyReserveStillFinishesTheFirstIteration) {
+  Engine engine("hash: 8\nlog: on\nadd_info_in_log: on\n");
+  ASSERT_TRUE(engine.Started());
+  std::vector<std::string> script = Join({"new", "force"}, Edit_script("4k3/8/8/8/3q4/8/8/3QK3"));
+  script = Join(script, {"level 0 0:10 0", "time 5", "otim 5", "go"});
+  engine.Send_all(script);
+  std::string last;
+  const std::vector<Thinking_line> lines = Thinking_lines(engine.Until_move(&last));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front().depth, 1);
+  EXPECT_EQ(last, "move d1d4 ");
+  Finish(engine);
+  const std::vector<std::string> log = Split_lines(engine.Process().Read_file("belvane.log"));
+  EXPECT_NE(std::find(log.begin(), log.end(), ">>>>>>> Time for analyze: 0"), log.end());
+}
+
 }  // namespace
