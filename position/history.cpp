@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "position/globals.h"
+#include "position/pieces.h"
 
 namespace {
 
@@ -24,6 +25,18 @@ int Count_occurrences(int side, const int* board, const int* rights) {
   return count;
 }
 
+// A double step gives the other side a right only where one of its pawns stands
+// beside the pawn, ready to take; a pin does not take the right away, so no
+// claim ever counts a position as repeated that a front end counts as new. The
+// square stays behind after the flag is cleared: only the flag makes it a right.
+bool Can_take_en_passant(const Table& pos) {
+  if (!pos.ep_flag || pos.ep_square < 1 || pos.ep_square >= BOARD_SQUARES - 1) return false;
+  const int stepped = pos.Array[pos.ep_square];
+  if (!Is_pawn(stepped)) return false;
+  const int taker = stepped == WHITE_PAWN ? BLACK_PAWN : WHITE_PAWN;
+  return pos.Array[pos.ep_square - 1] == taker || pos.Array[pos.ep_square + 1] == taker;
+}
+
 }  // namespace
 
 int Position_rights(const Table& pos) {
@@ -32,8 +45,7 @@ int Position_rights(const Table& pos) {
   if (!pos.wRokirB) rights |= WHITE_LONG_OPEN;
   if (!pos.bRokirK) rights |= BLACK_SHORT_OPEN;
   if (!pos.bRokirB) rights |= BLACK_LONG_OPEN;
-  // The square stays behind after the flag is cleared; only the flag makes it a right.
-  if (pos.ep_flag) rights |= pos.ep_square << EP_SQUARE_SHIFT;
+  if (Can_take_en_passant(pos)) rights |= pos.ep_square << EP_SQUARE_SHIFT;
   return rights;
 }
 

@@ -6,7 +6,8 @@
 #include "position/table.h"
 
 // What a position holds beyond its board and side to move: the castlings still
-// open and the square of a pawn that has just stepped twice, packed in one int.
+// open and the square of a pawn that has just stepped twice beside a pawn that
+// may take it en passant, packed in one int.
 // A front end counts two positions as one only when these agree as well, so
 // the driver's claim compares them; the search's own test does not.
 int Position_rights(const Table& pos);

@@ -30,6 +30,13 @@ const std::vector<std::string> KINGS_OUT_AND_BACK = {"e2e4", "e7e5", "e1e2", "e8
 // The board after 3.e4 comes back twice, but without the pawn to take en passant.
 const std::vector<std::string> AFTER_A_DOUBLE_STEP = {"g1f3", "d7d5", "f3g1", "d5d4", "e2e4", "g8f6", "g1f3",
                                                       "f6g8", "f3g1", "g8f6", "g1f3", "f6g8", "f3g1"};
+// The knights go out and back twice after 1.e4 (Black to move; no black pawn
+// can take en passant, so the position after 1.e4 is the one after 3.Ng1), or
+// after 1.e3.
+const std::vector<std::string> KNIGHTS_AFTER_E4 = {"e2e4", "g8f6", "g1f3", "f6g8", "f3g1",
+                                                   "g8f6", "g1f3", "f6g8", "f3g1"};
+const std::vector<std::string> KNIGHTS_AFTER_E3 = {"e2e3", "g8f6", "g1f3", "f6g8", "f3g1",
+                                                   "g8f6", "g1f3", "f6g8", "f3g1"};
 // The start position, castlings open, three times.
 const std::vector<std::string> KNIGHTS_OUT_AND_BACK = {"g1f3", "g8f6", "f3g1", "f6g8",
                                                        "g1f3", "g8f6", "f3g1", "f6g8"};
@@ -260,6 +267,8 @@ TEST_F(Claims, GoClaimsOnlyWhenCastlingsAndEnPassantAgree) {
       {"castlings open the first time", KINGS_OUT_AND_BACK, false},
       {"a pawn to take en passant the first time", AFTER_A_DOUBLE_STEP, false},
       {"the start position three times", KNIGHTS_OUT_AND_BACK, true},
+      {"1.e4 with no pawn to take en passant", KNIGHTS_AFTER_E4, true},
+      {"1.e3", KNIGHTS_AFTER_E3, true},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -306,7 +315,8 @@ TEST_F(Claims, TheKingsWayBackIsNoRepetitionForTheMachineNorTheUser) {
 // on f1 and the pawns on g6 and h6, can only step between g8 and h8: every
 // machine move is forced. The position with White's king on b1 and Black's on
 // g8 first stands after the black pawn's double step, or, as a control, after
-// a king step with the pawn already on d5.
+// a king step with the pawn already on d5. The double step is a right only
+// with a white pawn beside it on e5, ready to take.
 TEST_F(Claims, AMachineMoveBackToAPositionThatHadEnPassantIsNoRepetition) {
   const std::vector<std::string> shuttle = {"b1a1", "g8h8", "a1b1", "h8g8", "b1a1", "g8h8", "a1b1", "go"};
   struct Case {
@@ -315,8 +325,10 @@ TEST_F(Claims, AMachineMoveBackToAPositionThatHadEnPassantIsNoRepetition) {
     std::vector<std::string> after;
   };
   const Case cases[] = {
-      {"first after the double step",
-       Join(Join(Edit_script("6k1/3p4/6PP/8/3P4/8/8/1K3R2"), {"black", "force", "d7d5"}), shuttle), {}},
+      {"first after the double step beside a white pawn",
+       Join(Join(Edit_script("6k1/3p4/6PP/4P3/3P4/8/8/1K3R2"), {"black", "force", "d7d5"}), shuttle), {}},
+      {"first after the double step with no pawn to take",
+       Join(Join(Edit_script("6k1/3p4/6PP/8/3P4/8/8/1K3R2"), {"black", "force", "d7d5"}), shuttle), {REPETITION}},
       {"first after a king step",
        Join(Join(Edit_script("7k/8/6PP/3p4/3P4/8/8/1K3R2"), {"black", "force", "h8g8"}), shuttle), {REPETITION}},
   };
@@ -332,13 +344,15 @@ TEST_F(Claims, AMachineMoveBackToAPositionThatHadEnPassantIsNoRepetition) {
 }
 
 // White, the user, steps a pawn twice and then shuttles a knight; Black's king
-// can only step between h8 and g8. The user's third knight move back to g1
-// brings back the board after the double step for the third time, the second
-// without the pawn to take en passant: the machine answers, and its answer
-// makes a true third occurrence, claimed after its move line. The next knight
-// move out is a third occurrence too, claimed instead of an answer.
+// can only step between h8 and g8, and Black's pawn on d4, blocked by d3, may
+// take en passant only in law: while the king stands on h8 the bishop on b2
+// pins it. The user's third knight move back to g1 brings back the board after
+// the double step for the third time, the second without the pawn to take en
+// passant: the machine answers, and its answer makes a true third occurrence,
+// claimed after its move line. The next knight move out is a third occurrence
+// too, claimed instead of an answer.
 TEST_F(Claims, AUserMoveBackToAPositionThatHadEnPassantIsNoRepetition) {
-  engine_.Send_all(Edit_script("7k/R7/8/8/8/B7/4P3/2K3N1"));
+  engine_.Send_all(Edit_script("7k/R7/8/8/3p4/B2P4/1B2P3/2K3N1"));
   const char* user[] = {"e2e4", "g1f3", "f3g1", "g1f3"};
   const char* forced[] = {"h8g8", "g8h8", "h8g8", "g8h8"};
   for (int i = 0; i < 4; ++i) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <sstream>
 
 #include "position/geometry.h"
 #include "position/globals.h"
@@ -155,12 +156,42 @@ Table Fen_position(const std::string& fen) {
 
 Referee::Referee() : Referee("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1") {}
 
-Referee::Referee(const std::string& fen) : pos_(Fen_position(fen)) { history_.push_back(Seen_of(pos_)); }
+namespace {
 
-Referee::Seen Referee::Seen_of(const Table& pos) {
-  return {pos.side_to_move,
-          std::vector<int>(pos.Array, pos.Array + BOARD_SQUARES),
-          {pos.wRokirB, pos.wRokirK, pos.bRokirB, pos.bRokirK, pos.ep_flag ? pos.ep_square : 0}};
+// The fourth field of a FEN, as the test wrote it.
+std::string Fen_en_passant_field(const std::string& fen) {
+  std::istringstream fields(fen);
+  std::string placement, side, castlings, en_passant;
+  fields >> placement >> side >> castlings >> en_passant;
+  return en_passant.size() == 2 ? en_passant : "";
+}
+
+}  // namespace
+
+Referee::Referee(const std::string& fen) : pos_(Fen_position(fen)), en_passant_(Fen_en_passant_field(fen)) {
+  history_.push_back(Seen_of());
+}
+
+Referee::Seen Referee::Seen_of() const {
+  return {pos_.side_to_move,
+          std::vector<int>(pos_.Array, pos_.Array + BOARD_SQUARES),
+          {pos_.wRokirB, pos_.wRokirK, pos_.bRokirB, pos_.bRokirK},
+          en_passant_};
+}
+
+// The square a pawn passed over, named as a FEN names it, when the pawn just
+// stepped twice and a pawn of the other side stands beside it; else empty.
+std::string Referee::En_passant_after(const std::string& word) const {
+  const int from = Square_from_name(word.substr(0, 2).c_str());
+  const int to = Square_from_name(word.substr(2, 2).c_str());
+  const int pawn = pos_.Array[to];
+  if ((pawn != WHITE_PAWN && pawn != BLACK_PAWN) || (to - from != 20 && from - to != 20)) return "";
+  const int enemy = pawn == WHITE_PAWN ? BLACK_PAWN : WHITE_PAWN;
+  const char file = word[2];
+  const bool left = file > 'a' && pos_.Array[to - 1] == enemy;
+  const bool right = file < 'h' && pos_.Array[to + 1] == enemy;
+  if (!left && !right) return "";
+  return std::string(1, file) + (pawn == WHITE_PAWN ? "3" : "6");
 }
 
 bool Referee::Play(const std::string& word) {
@@ -169,7 +200,8 @@ bool Referee::Play(const std::string& word) {
     fifty_ = Resets_fifty(word) ? 0 : fifty_ + 1;
     pos_.Make_move(m.posFrom, m.posTo, m.posInfo);
     pos_.side_to_move ^= 1;
-    history_.push_back(Seen_of(pos_));
+    en_passant_ = En_passant_after(word);
+    history_.push_back(Seen_of());
     return true;
   }
   return false;
@@ -191,7 +223,7 @@ bool Referee::Resets_fifty(const std::string& word) const {
 
 int Referee::Occurrences() const {
   int count = 0;
-  const Seen now = Seen_of(pos_);
+  const Seen now = Seen_of();
   for (const Seen& seen : history_)
     if (seen == now) ++count;
   return count;

@@ -53,7 +53,9 @@ Table Fen_position(const std::string& fen);
 class Referee {
  public:
   Referee();                               // the initial position
-  explicit Referee(const std::string& fen);  // any position, history starting there
+  // Any position, history starting there; its en-passant square is the FEN's
+  // fourth field as written.
+  explicit Referee(const std::string& fen);
   // Plays a move word; false when it names no legal move.
   bool Play(const std::string& word);
   std::vector<std::string> Legal_words() const;
@@ -68,17 +70,22 @@ class Referee {
 
  private:
   // A front end counts a position as the same one only when its side, board,
-  // castlings and en-passant square agree.
+  // castlings and en-passant square agree. The referee keeps the square by its
+  // own rule, as a FEN writes it: only where a pawn may take (a pinned one too).
   struct Seen {
     int side;
     std::vector<int> board;
-    std::vector<int> rights;
+    std::vector<int> castlings;
+    std::string en_passant;
     bool operator==(const Seen& other) const {
-      return side == other.side && board == other.board && rights == other.rights;
+      return side == other.side && board == other.board && castlings == other.castlings &&
+             en_passant == other.en_passant;
     }
   };
-  static Seen Seen_of(const Table& pos);
+  Seen Seen_of() const;
+  std::string En_passant_after(const std::string& word) const;
   Table pos_;
+  std::string en_passant_;
   std::vector<Seen> history_;
   int fifty_ = 0;
 };

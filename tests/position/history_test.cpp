@@ -16,7 +16,8 @@ class History : public testing::Test {
     Init_position_tables();
     Clear_game_history();
     start.Set_start_position();
-    ASSERT_TRUE(Load_fen(other, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"));
+    // After 1.e4 with a black pawn on d4, which may take en passant.
+    ASSERT_TRUE(Load_fen(other, "rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"));
   }
   Table start;
   Table other;
@@ -107,6 +108,41 @@ TEST_F(History, OnlyTheFlagMakesTheEnPassantSquareARight) {
   no_castling.wRokirB = no_castling.wRokirK = no_castling.bRokirB = no_castling.bRokirK = 1;
   EXPECT_EQ(Position_rights(no_castling), NO_RIGHTS);
   EXPECT_NE(Position_rights(start), NO_RIGHTS);
+}
+
+// A double step is a right only where a pawn of the other side stands beside
+// the pawn that stepped. Each FEN's en-passant field is written by hand; the
+// same board without it gives the rights of the position with no square.
+TEST_F(History, AnEnPassantSquareCountsOnlyWhereAPawnMayTake) {
+  struct Case {
+    const char* what;
+    const char* with_square;
+    const char* without_square;
+    bool right;
+  };
+  const Case cases[] = {
+      {"1.e4, no black pawn beside", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3",
+       "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -", false},
+      {"a black pawn on d4", "4k3/8/8/8/3pP3/8/8/4K3 b - e3", "4k3/8/8/8/3pP3/8/8/4K3 b - -", true},
+      {"a black pawn on f4", "4k3/8/8/8/4Pp2/8/8/4K3 b - e3", "4k3/8/8/8/4Pp2/8/8/4K3 b - -", true},
+      {"a black pawn a rank off", "4k3/8/8/3p4/4P3/8/8/4K3 b - e3", "4k3/8/8/3p4/4P3/8/8/4K3 b - -", false},
+      {"a white pawn beside", "4k3/8/8/8/3PP3/8/8/4K3 b - e3", "4k3/8/8/8/3PP3/8/8/4K3 b - -", false},
+      {"a black piece beside", "4k3/8/8/8/3nP3/8/8/4K3 b - e3", "4k3/8/8/8/3nP3/8/8/4K3 b - -", false},
+      {"a pinned black pawn", "7k/8/8/8/3pP3/8/8/B3K3 b - e3", "7k/8/8/8/3pP3/8/8/B3K3 b - -", true},
+      {"the a-file, a black pawn on b4", "4k3/8/8/8/Pp6/8/8/4K3 b - a3", "4k3/8/8/8/Pp6/8/8/4K3 b - -", true},
+      {"the a-file, a black pawn on h4", "4k3/8/8/8/P6p/8/8/4K3 b - a3", "4k3/8/8/8/P6p/8/8/4K3 b - -", false},
+      {"the h-file, a black pawn on g4", "4k3/8/8/8/6pP/8/8/4K3 b - h3", "4k3/8/8/8/6pP/8/8/4K3 b - -", true},
+      {"the h-file, a black pawn on a5", "4k3/8/8/p7/7P/8/8/4K3 b - h3", "4k3/8/8/p7/7P/8/8/4K3 b - -", false},
+      {"White to take on d6", "4k3/8/8/3pP3/8/8/8/4K3 w - d6", "4k3/8/8/3pP3/8/8/8/4K3 w - -", true},
+      {"a black double step, no white pawn beside", "4k3/8/8/3p4/8/8/8/4K3 w - d6",
+       "4k3/8/8/3p4/8/8/8/4K3 w - -", false},
+  };
+  for (const Case& c : cases) {
+    Table with_square, without_square;
+    ASSERT_TRUE(Load_fen(with_square, c.with_square)) << c.what;
+    ASSERT_TRUE(Load_fen(without_square, c.without_square)) << c.what;
+    EXPECT_EQ(Position_rights(with_square) != Position_rights(without_square), c.right) << c.what;
+  }
 }
 
 TEST_F(History, FullHistoryDropsTheOldest) {
