@@ -143,6 +143,8 @@ const Command command_table[] = {
     {"go", Command_go},
     {"white", Command_white},
     {"black", Command_black},
+    // xboard ends every analysis with it; the word that arrives ends the search already.
+    {"exit", Do_nothing},
 };
 const int command_count = static_cast<int>(sizeof(command_table) / sizeof(command_table[0]));
 

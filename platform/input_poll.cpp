@@ -132,6 +132,40 @@ void Take_in(Reader_state& r, char c) {
 
 std::size_t Room(const Reader_state& r) { return QUEUE_BYTES - r.count - (r.holding_dot ? 1 : 0); }
 
+// Under the lock, as an analysis begins: the "." words waiting at the front of
+// the queue came with "analyze" or just after it, before the analysis could
+// take them in as they arrived, and are status requests like the later ones.
+// They go with the separator after each; everything from the first other word
+// on stays as it is. A "." that ends the queue is held until the next byte tells.
+void Drop_waiting_status_requests(Reader_state& r) {
+  const auto at = [&r](std::size_t i) -> char& { return r.queue[(r.head + i) % QUEUE_BYTES]; };
+  const auto separator = [](char c) { return Is_word_separator(static_cast<unsigned char>(c)); };
+  std::size_t read = 0;
+  std::size_t kept = 0;
+  while (read < r.count) {
+    if (separator(at(read))) {
+      at(kept++) = at(read++);
+      continue;
+    }
+    if (at(read) != '.') break;
+    if (read + 1 == r.count) {
+      r.holding_dot = true;
+      r.after_separator = true;
+      --r.word_bytes;
+      ++read;
+      break;
+    }
+    if (!separator(at(read + 1))) break;
+    --r.word_bytes;
+    read += 2;
+  }
+  if (read == kept) return;
+  while (read < r.count) at(kept++) = at(read++);
+  r.count = kept;
+  Publish(r);
+  r.changed.notify_one();
+}
+
 // Blocks until there is room, reads whatever standard input has, queues it.
 // Ends with the input: its end and any failure count the same; a "." held
 // then was a whole word, and so a status request.
@@ -203,7 +237,8 @@ void Drop_status_requests(bool on) {
   if (reader == nullptr) return;
   Reader_state& r = *reader;
   std::lock_guard<std::mutex> hold(r.lock);
-  // A word already waiting ends the analysis at once.
+  if (on) Drop_waiting_status_requests(r);
+  // Any other word already waiting ends the analysis at once.
   r.dropping_status_requests = on && r.word_bytes == 0;
   // Not known to be a status request: the "." starts whatever word comes.
   if (!on && r.holding_dot) {

@@ -101,8 +101,8 @@ TEST(AnalysisStatus, PeriodicStatusRequestsLeaveTheAnalysisRunning) {
   ASSERT_TRUE(late_thinking_line) << engine.All_output();
   ASSERT_TRUE(engine.Send("exit"));
   ASSERT_TRUE(e.Move_line()) << engine.All_output();
-  // Not one of the requests reached the loop.
-  EXPECT_EQ(e.Lines_before_protover(), std::vector<std::string>{UNKNOWN + "exit"}) << engine.All_output();
+  // Not one of the requests reached the loop, and "exit" is known there.
+  EXPECT_EQ(e.Lines_before_protover(), std::vector<std::string>{}) << engine.All_output();
   e.Quit();
 }
 
@@ -119,21 +119,21 @@ struct Arrival {
 void PrintTo(const Arrival& a, std::ostream* out) { *out << a.name; }
 
 const Arrival ARRIVALS[] = {
-    {"one_request", {".\n"}, true, {"exit"}},
-    {"several_in_a_row", {".\n.\n.\n"}, true, {"exit"}},
-    {"between_every_separator", {std::string(". .\t.\r\n.\v.\f.\0.  \n", 18)}, true, {"exit"}},
-    {"line_end_later", {".", "\n"}, true, {"exit"}},
-    {"glued_to_the_next_word", {". \nexit\n"}, false, {"exit"}},
+    {"one_request", {".\n"}, true, {}},
+    {"several_in_a_row", {".\n.\n.\n"}, true, {}},
+    {"between_every_separator", {std::string(". .\t.\r\n.\v.\f.\0.  \n", 18)}, true, {}},
+    {"line_end_later", {".", "\n"}, true, {}},
+    {"glued_to_the_next_word", {". \nexit\n"}, false, {}},
     {"two_dots", {"..\n"}, false, {".."}},
     {"a_dot_that_starts_a_word", {".", "x\n"}, false, {".x"}},
     {"a_dot_that_ends_a_word", {"x.\n"}, false, {"x."}},
     {"a_request_then_a_word", {".\nhard\n"}, false, {}},
     // The analysis ends at "exit", and the "." that ends the editing after it
     // must reach the editing, or "protover" goes to the editing too.
-    {"an_edit_behind_the_word_that_ends_it", {"exit\nforce\nedit\n#\nKe1\nke8\n.\n"}, false, {"exit"}},
+    {"an_edit_behind_the_word_that_ends_it", {"exit\nforce\nedit\n#\nKe1\nke8\n.\n"}, false, {}},
     // The analysis ends at "exit" while the "." after it is still unknown: it
     // stays, and the loop reads it once its line end comes.
-    {"a_dot_behind_the_last_word", {"exit\n.", "\n"}, false, {"exit", "."}},
+    {"a_dot_behind_the_last_word", {"exit\n.", "\n"}, false, {"."}},
 };
 
 class Status_arrivals : public testing::TestWithParam<Arrival> {};
@@ -164,16 +164,60 @@ TEST_P(Status_arrivals, OnlyAWholeDotIsTakenIn) {
 INSTANTIATE_TEST_SUITE_P(Arrivals, Status_arrivals, testing::ValuesIn(ARRIVALS),
                          [](const testing::TestParamInfo<Arrival>& info) { return std::string(info.param.name); });
 
-// A "." that came with "analyze" was waiting before the analysis began: it
-// ends the analysis at once, and the loop reads it as before.
-TEST(AnalysisStatus, ADotThatCameWithTheCommandEndsIt) {
+// Status requests that were waiting when the analysis began, sent in one write
+// with "analyze" or right behind it: taken in like the later ones, while any
+// other word waiting still ends the analysis at once and reaches the loop.
+struct Waiting_case {
+  const char* name;
+  std::vector<std::string> pieces;  // the first one holds "analyze"
+  bool goes_on;
+  std::vector<std::string> unknown;
+};
+
+void PrintTo(const Waiting_case& c, std::ostream* out) { *out << c.name; }
+
+const Waiting_case WAITING_CASES[] = {
+    {"in_the_same_write", {"analyze\n.\n"}, true, {}},
+    {"several_in_the_same_write", {"analyze\n.\n. .\r\n"}, true, {}},
+    {"its_line_end_later", {"analyze\n.", "\n"}, true, {}},
+    {"right_behind_it", {"analyze\n", ".\n"}, true, {}},
+    {"before_another_word", {"analyze\n.\nhard\n"}, false, {}},
+    {"before_a_word_and_a_dot", {"analyze\n.\nbogus\n.\n"}, false, {"bogus", "."}},
+    {"two_dots", {"analyze\n..\n"}, false, {".."}},
+    {"a_dot_that_starts_a_word", {"analyze\n.", "x\n"}, false, {".x"}},
+};
+
+class Waiting_requests : public testing::TestWithParam<Waiting_case> {};
+
+TEST_P(Waiting_requests, ADotThatCameWithTheCommandIsARequestToo) {
+  const Waiting_case& c = GetParam();
   Analysing_engine e;
   ASSERT_TRUE(e.Started()) << e.Process().All_output();
-  ASSERT_TRUE(e.Process().Send_raw("analyze\n.\n"));
-  ASSERT_TRUE(e.Move_line()) << e.Process().All_output();
-  EXPECT_EQ(e.Lines_before_protover(), std::vector<std::string>{UNKNOWN + "."}) << e.Process().All_output();
+  Engine_process& engine = e.Process();
+  for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(engine.Send_raw(c.pieces[i]));
+  }
+  if (c.goes_on) {
+    // Thinking lines up to depth 5 and no move line: the analysis kept on.
+    int depth = 0;
+    std::string line;
+    while (depth < 5) {
+      ASSERT_TRUE(engine.Read_line(&line, SEARCH_TIMEOUT_MS)) << engine.All_output();
+      ASSERT_FALSE(Starts_with(line, "move ")) << "the analysis ended\n" << engine.All_output();
+      if (Is_thinking_line(line)) depth = std::stoi(line);
+    }
+    ASSERT_TRUE(engine.Send("exit"));
+  }
+  ASSERT_TRUE(e.Move_line()) << engine.All_output();
+  std::vector<std::string> answers;
+  for (const std::string& word : c.unknown) answers.push_back(UNKNOWN + word);
+  EXPECT_EQ(e.Lines_before_protover(), answers) << engine.All_output();
   e.Quit();
 }
+
+INSTANTIATE_TEST_SUITE_P(Waiting, Waiting_requests, testing::ValuesIn(WAITING_CASES),
+                         [](const testing::TestParamInfo<Waiting_case>& info) { return std::string(info.param.name); });
 
 // A "." just before the input ends is a whole word: the analysis ends with the
 // input, and the engine with it, without answering the request.
@@ -217,9 +261,8 @@ TEST(AnalysisStatus, ADotElsewhereKeepsItsMeaning) {
   ASSERT_TRUE(e.Move_line()) << engine.All_output();
   for (const char* c : {".", "force", "edit", "#", "Ke1", "ke8", ".", "table"}) ASSERT_TRUE(engine.Send(c));
   const std::vector<std::string> lines = e.Lines_before_protover();
-  ASSERT_GE(lines.size(), 2u) << engine.All_output();
-  EXPECT_EQ(lines[0], UNKNOWN + "exit");
-  EXPECT_EQ(lines[1], UNKNOWN + ".");
+  ASSERT_GE(lines.size(), 1u) << engine.All_output();
+  EXPECT_EQ(lines[0], UNKNOWN + ".");
   // The editing ended at its ".": "table" printed the two kings' board.
   bool printed_board = false;
   for (const std::string& line : lines) printed_board = printed_board || line == "Kol_figur  is  2";

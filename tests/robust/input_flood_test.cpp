@@ -95,7 +95,7 @@ TEST_P(Input_flood, WordsBehindTheFloodEndTheAnalysisAndArriveWhole) {
   ASSERT_TRUE(ended) << "the analysis did not end";
   EXPECT_TRUE(written);
 
-  const std::vector<std::string> expected = {UNKNOWN + "exit", FEATURE_NAME, "feature done=1",
+  const std::vector<std::string> expected = {FEATURE_NAME, "feature done=1",
                                              UNKNOWN + word.substr(0, STROKA_SIZE - 1)};
   EXPECT_EQ(engine.Read_to_end(ANSWER_TIMEOUT_MS), expected);
   EXPECT_EQ(engine.Wait_exit(ANSWER_TIMEOUT_MS), 0) << engine.Error_output();

@@ -127,7 +127,7 @@ TEST(Regression, AnalysisStopsForAWordThatArrivedWithIt) {
   std::string line;
   engine->Read_until_prefix("move ", &line);
   EXPECT_EQ(line.compare(0, 5, "move "), 0) << engine->All_output();
-  EXPECT_EQ(Lines_before_protover(*engine), std::vector<std::string>{"Error (unknown command): exit"});
+  EXPECT_EQ(Lines_before_protover(*engine), std::vector<std::string>{});
   Expect_quiet_quit(*engine);
 }
 
@@ -157,7 +157,7 @@ TEST(Regression, AnalysisOfAHugeCaptureTreeStopsForInput) {
   std::string word = line.substr(5);
   while (!word.empty() && word.back() == ' ') word.pop_back();
   EXPECT_TRUE(Contains(Legal_words(pos), word)) << line;
-  EXPECT_EQ(Lines_before_protover(*engine), std::vector<std::string>{"Error (unknown command): exit"});
+  EXPECT_EQ(Lines_before_protover(*engine), std::vector<std::string>{});
   Expect_quiet_quit(*engine);
 }
 
