@@ -57,17 +57,18 @@ User_move_result Play_user_move(const char* word) {
   const int to = Square_from_text(word + 2);
   if (from == 0 || to == 0) return NOT_A_MOVE_WORD;
   const Move* found = Find_legal_move(from, to);
-  if (found == nullptr) {
-    const bool move_form = length == 4 || Promotion_code(word[4], WHITE) != 0;
-    return move_form ? USER_MOVE_ILLEGAL : NOT_A_MOVE_WORD;
-  }
+  if (found == nullptr) return USER_MOVE_ILLEGAL;
 
   Table& game = game_table;
   int info = found->posInfo;
+  // Only the move itself is played: a fifth letter must name the piece of a
+  // promotion, or the front end meant some other move than the one on the board.
   if (Is_promotion(*found)) {
-    // A pawn must never vanish: no letter, or one that names no piece, makes a queen.
-    info = length == 5 ? Promotion_code(word[4], game.side_to_move) : 0;
-    if (info == 0) info = Promotion_code('q', game.side_to_move);
+    // A promotion written without its letter makes a queen, so that no pawn vanishes.
+    info = Promotion_code(length == 5 ? word[4] : 'q', game.side_to_move);
+    if (info == 0) return USER_MOVE_ILLEGAL;
+  } else if (length == 5) {
+    return USER_MOVE_ILLEGAL;
   }
 
   Enter_game_move(game, Move{from, to, info}, USER_MOVE);

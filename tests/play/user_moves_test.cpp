@@ -32,7 +32,12 @@ const std::vector<std::string> BLACK_PROMOTION_SETUP =
 
 const Script_case SCRIPT_CASES[] = {
     {"e2e4", {"force", "e2e4"}, {}, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -"},
-    {"e2e4_with_letter_is_the_pawn_move", {"force", "e2e4q"}, {},
+    // A fifth letter is no part of a move that is no promotion: the word names no legal move.
+    {"e2e4_with_letter_is_refused", {"force", "e2e4q"}, {"Illegal move: e2e4q"}, START.c_str()},
+    {"letters_after_moves_that_are_no_promotion",
+     {"force", "e2e4q", "e2e4x", "e2e5x", "e2e4", "h7h5q", "h7h5Q", "g8f6n"},
+     {"Illegal move: e2e4q", "Illegal move: e2e4x", "Illegal move: e2e5x", "Illegal move: h7h5q",
+      "Illegal move: h7h5Q", "Illegal move: g8f6n"},
      "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -"},
     {"upper_case_squares_unrecognised", {"force", "E2E4"}, {"Error (unknown command): E2E4"}, START.c_str()},
     {"illegal_and_malformed_words",
@@ -46,8 +51,9 @@ const Script_case SCRIPT_CASES[] = {
     {"e7e8r_rook", Join(PROMOTION_SETUP, {"e7e8r"}), {}, "4R3/8/8/8/8/7k/8/K7 b - -"},
     {"e7e8B_bishop", Join(PROMOTION_SETUP, {"e7e8B"}), {}, "4B3/8/8/8/8/7k/8/K7 b - -"},
     {"e7e8_without_letter_queens", Join(PROMOTION_SETUP, {"e7e8"}), {}, "4Q3/8/8/8/8/7k/8/K7 b - -"},
-    {"e7e8x_bad_letter_queens", Join(PROMOTION_SETUP, {"e7e8x"}), {}, "4Q3/8/8/8/8/7k/8/K7 b - -"},
-    {"e7e8k_king_letter_queens", Join(PROMOTION_SETUP, {"e7e8k"}), {}, "4Q3/8/8/8/8/7k/8/K7 b - -"},
+    {"e7e8x_bad_letter_refused", Join(PROMOTION_SETUP, {"e7e8x"}), {"Illegal move: e7e8x"}, "8/4P3/8/8/8/7k/8/K7 w - -"},
+    {"e7e8k_king_letter_refused", Join(PROMOTION_SETUP, {"e7e8k"}), {"Illegal move: e7e8k"},
+     "8/4P3/8/8/8/7k/8/K7 w - -"},
     {"black_d2d1n_knight", Join(BLACK_PROMOTION_SETUP, {"d2d1n"}), {}, "k7/8/8/8/8/8/8/3n3K w - -"},
     {"black_d2d1_queens", Join(BLACK_PROMOTION_SETUP, {"d2d1"}), {}, "k7/8/8/8/8/8/8/3q3K w - -"},
     {"e1g1_castles",
@@ -147,12 +153,12 @@ TEST(User_moves, MoveWordsThatAreNoLegalMoveAreRefusedAloud) {
        START.c_str()},
       // Outside force mode the machine does not answer a refused move.
       {"log: off\n", {"e2e5"}, {"Illegal move: e2e5"}, START.c_str()},
-      // Not in move form: no promotion letter, no squares, or too long.
-      {"log: off\n", {"force", "e1e2x", "undo", "remove", "name", "exit", "E2E4", "e2e9", "i2i4", "e2e4q7"},
-       {}, START.c_str()},
-      {"log: off\ncheck: on\n", {"force", "undo", "e1e2x", "e1e2q"},
-       {"Error (unknown command): undo", "Error (unknown command): e1e2x", "Illegal move: e1e2q"},
+      // Not in move form: no squares, or too long.
+      {"log: off\n", {"force", "undo", "remove", "name", "exit", "E2E4", "e2e9", "i2i4", "e2e4q7"}, {},
        START.c_str()},
+      {"log: off\n", {"force", "e1e2x"}, {"Illegal move: e1e2x"}, START.c_str()},
+      {"log: off\ncheck: on\n", {"force", "undo", "e1e2x", "e1e2q", "exit"},
+       {"Error (unknown command): undo", "Illegal move: e1e2x", "Illegal move: e1e2q"}, START.c_str()},
       // An edited position carries no en-passant right, so that capture is refused.
       {"log: off\n", {"force", "edit", "#", "Ke1", "Pe5", "ke8", "pd5", ".", "e5d6"},
        {"Illegal move: e5d6"}, "4k3/8/8/3pP3/8/8/8/4K3 w - -"},

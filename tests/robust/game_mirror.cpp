@@ -37,11 +37,10 @@ const char* Promotion_letter(int code) {
 
 int Square_of(const std::string& word, std::size_t at) { return Square_from_name(word.substr(at, 2).c_str()); }
 
-// Two squares and a promotion letter or none: refused aloud when no legal move.
+// Two squares and one character or none: refused aloud when not exactly a legal move.
 bool In_move_form(const std::string& word) {
   if (word.size() != 4 && word.size() != 5) return false;
-  if (Square_of(word, 0) == 0 || Square_of(word, 2) == 0) return false;
-  return word.size() == 4 || std::string("qrbnQRBN").find(word[4]) != std::string::npos;
+  return Square_of(word, 0) != 0 && Square_of(word, 2) != 0;
 }
 
 }  // namespace
@@ -132,9 +131,12 @@ bool Game_mirror::Play_user_word(const std::string& word) {
   if (from == 0 || to == 0) return false;
   for (Move m : Legal_moves()) {
     if (m.posFrom != from || m.posTo != to) continue;
+    // A fifth letter only names a promotion's piece; none makes a queen.
     if (Is_promotion(m)) {
-      m.posInfo = word.size() == 5 ? Promotion_code(word[4], pos_.side_to_move) : 0;
-      if (m.posInfo == 0) m.posInfo = Promotion_code('q', pos_.side_to_move);
+      m.posInfo = Promotion_code(word.size() == 5 ? word[4] : 'q', pos_.side_to_move);
+      if (m.posInfo == 0) return false;
+    } else if (word.size() == 5) {
+      return false;
     }
     Play(m);
     return true;
@@ -168,7 +170,7 @@ Unit_result Game_mirror::Run_next() {
   char last = '\0';
   if (Is(word, "xboard") || Is(word, "accepted") || Is(word, "post") || Is(word, "done") ||
       Is(word, "myname") || Is(word, "hard") || Is(word, "easy") || Is(word, "table") ||
-      Is(word, "all_moves")) {
+      Is(word, "all_moves") || Is(word, "exit")) {
   } else if (Is(word, "new")) {
     New_game();
   } else if (Is(word, "edit")) {
