@@ -143,7 +143,7 @@ void Init_hash(int setting_mb) {
   int mb = static_cast<int>(Hash_bytes_for_setting(setting_mb) / HASH_MB_BYTES);
   // When memory is short, smaller tables are tried; below 1 MB the one-entry stand-in stays.
   while (!Take_table(mb) && mb > 1) mb /= 2;
-  if (setting_mb >= 1) Print_and_log("Hashsize " + std::to_string(hash_size_bytes) + " bytes");
+  Print_and_log("Hashsize " + std::to_string(hash_size_bytes) + " bytes");
 }
 
 void Clear_hash() {

@@ -37,7 +37,7 @@ uint32_t Rand_key();
 // Bytes of the table that a "hash:" setting in MB asks for: 1 MB for a setting
 // below 1, and never more than MAX_HASH_MB.
 uint64_t Hash_bytes_for_setting(int setting_mb);
-// The table for a "hash:" setting in MB; the size line is printed for a setting of 1 or more.
+// The table for a "hash:" setting in MB, and the line with the size it took.
 // It comes from the system zeroed: an all-zero entry is never taken for a
 // position (draft 0 settles no node, has_move 0 names no move, and any store
 // replaces it), so the fresh table is as good as a cleared one.

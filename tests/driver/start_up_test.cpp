@@ -44,6 +44,9 @@ const Start_up_case START_UP_CASES[] = {
     {"hash_64", std::string("hash: 64\n"), nullptr, true, "", false, 64},
     {"hash_capitals_hex", std::string("HASH: 0x40\n"), nullptr, true, "", false, 64},
     {"hash_octal", std::string("hash: 0100"), nullptr, true, "", false, 64},
+    // Below 1 MB the table takes 1 MB, and says so.
+    {"hash_zero", std::string("hash: 0\n"), nullptr, true, "", false, 1},
+    {"hash_negative", std::string("hash: -5\n"), nullptr, true, "", false, 1},
     {"only_unknown_keys", std::string("save_in_log: on\nhash 16\nhash:16\n"), &KEPT_MESSAGE, true, "", false, 16},
     {"binary_no_key", std::string("\x7f" "ELF\x02\x01\xff\xfe\x80 hash;64 \x01\x02\n"), &KEPT_MESSAGE, true, "",
      false, 16},

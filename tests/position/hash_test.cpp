@@ -82,7 +82,7 @@ TEST_F(Hash, InitHashReportsTheSizeItMade) {
   EXPECT_EQ(hash_entries, 98304u);
 
   for (int setting : {0, -1}) {
-    EXPECT_EQ(Init_hash_output(setting), "") << setting;
+    EXPECT_EQ(Init_hash_output(setting), "Hashsize 1048576 bytes\n") << setting;
     EXPECT_EQ(hash_size_mb, 1);
     EXPECT_EQ(hash_size_bytes, 1048576u);
     EXPECT_EQ(hash_entries, 32768u);
