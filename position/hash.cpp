@@ -92,8 +92,10 @@ uint32_t Key_from_scratch(const Table& pos, const uint32_t (&numbers)[12][BOARD_
   return key;
 }
 
-uint64_t King_square_mask(int sq) {
-  return sq >= 0 && sq < BOARD_SQUARES ? square_mask[sq] : 0;
+// A king counts where the board holds it, as in the keys: in an edited position
+// with a king too many, the one the record names may have been taken.
+uint64_t King_square_mask(const Table& pos, int sq, int king) {
+  return pos.Holds(sq, king) ? square_mask[sq] : 0;
 }
 
 }  // namespace
@@ -167,5 +169,6 @@ uint32_t Calc_hash_index(const Table& pos) { return Key_from_scratch(pos, zobris
 
 uint64_t Occupancy_signature(const Table& pos) {
   return pos.WKnight | pos.BKnight | pos.WBishop | pos.BBishop | pos.WQuins | pos.BQuins |
-         pos.WPawns | pos.BPawns | King_square_mask(pos.xywK) | King_square_mask(pos.xybK);
+         pos.WPawns | pos.BPawns | King_square_mask(pos, pos.xywK, WHITE_KING) |
+         King_square_mask(pos, pos.xybK, BLACK_KING);
 }

@@ -71,10 +71,13 @@ void Play(Table& t, int from, int to, int info, Undo_record* record) {
   if (victim != EMPTY) {
     t.was_capture = 1;
     --t.Kol_figur;
-    // A king is only ever taken in set-up positions; its keys go with it so that
-    // they stay equal to the keys from scratch, which count no king off its square.
+    // A king is only ever taken in set-up positions. The keys count the king the
+    // record names, the one that moves, and no other: with a king too many the
+    // same men with the other king named are another position. So only the
+    // named king's keys go with it, and they stay equal to the keys from scratch.
     if (Has_piece_set(victim)) Lift(t, victim, to);
-    else if (Is_king(victim)) Toggle_keys(t, victim, to);
+    else if ((victim == WHITE_KING && to == t.xywK) || (victim == BLACK_KING && to == t.xybK))
+      Toggle_keys(t, victim, to);
     Close_corner(t, to);
     if (undo) {
       record->type = MOVE_CAPTURE;

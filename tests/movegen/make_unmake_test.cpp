@@ -2,6 +2,7 @@
 // positions that the published trees never reach.
 #include <gtest/gtest.h>
 
+#include "position/geometry.h"
 #include "position/globals.h"
 #include "position/hash.h"
 #include "position/pawn_hash.h"
@@ -169,6 +170,27 @@ TEST_F(MakeUnmake, KingCaptureIsUndone) {
   EXPECT_EQ(pos.Array[E8], WHITE_ROOK);
   Expect_unmake_restores();
   EXPECT_EQ(pos.Array[E8], BLACK_KING);
+}
+
+// An edited position with a king too many: the keys count the king the record
+// names and no other, so taking either king keeps them equal to the keys from
+// scratch, and a king taken leaves its square out of the occupancy signature,
+// as the keys leave it out.
+TEST_F(MakeUnmake, TakingEitherOfTwoKingsKeepsTheKeysFromScratch) {
+  // Black's kings on e8 (the one the record names) and h1.
+  Load_and_make("4k3/8/8/8/8/8/7R/K6k w - -", Square_from_name("h2"), Square_from_name("h1"));
+  EXPECT_EQ(pos.xybK, E8);
+  Expect_unmake_restores();
+
+  Load_and_make("4k3/8/8/8/8/8/4R3/K6k w - -", Square_from_name("e2"), E8);
+  const int e5 = Square_from_name("e5");
+  pos.Make_move(E8, e5, 0);
+  EXPECT_EQ(pos.hash_lock, Calc_hash_lock(pos));
+  Table same_men;
+  ASSERT_TRUE(Load_fen(same_men, "8/8/8/4R3/8/8/8/K6k b - -"));
+  // There the king on h1 is the named one: another position, with other keys.
+  EXPECT_NE(pos.hash_lock, same_men.hash_lock);
+  EXPECT_EQ(Occupancy_signature(pos), square_mask[A1]);
 }
 
 TEST_F(MakeUnmake, PromotionTakingAKingIsUndone) {
