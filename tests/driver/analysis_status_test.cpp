@@ -57,6 +57,32 @@ class Analysing_engine {
     return Starts_with(line, "move ");
   }
 
+  // Sends each piece as it is, with a pause between them.
+  bool Send_pieces(const std::vector<std::string>& pieces) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (!engine_.Send_raw(pieces[i])) return false;
+    }
+    return true;
+  }
+
+  // The analysis goes on: thinking lines up to the depth and no move line.
+  bool Goes_on_to_depth(int depth) {
+    std::string line;
+    for (int reached = 0; reached < depth;) {
+      if (!engine_.Read_line(&line, SEARCH_TIMEOUT_MS) || Starts_with(line, "move ")) return false;
+      if (Is_thinking_line(line)) reached = std::stoi(line);
+    }
+    return true;
+  }
+
+  // What the loop answers afterwards: the unknown words, and then the features.
+  void Expect_unknown(const std::vector<std::string>& words) {
+    std::vector<std::string> answers;
+    for (const std::string& word : words) answers.push_back(UNKNOWN + word);
+    EXPECT_EQ(Lines_before_protover(), answers) << engine_.All_output();
+  }
+
   std::vector<std::string> Lines_before_protover() {
     bool complete = false;
     std::vector<std::string> lines = engine_.Lines_before_protover_answer(&complete);
@@ -146,18 +172,13 @@ TEST_P(Status_arrivals, OnlyAWholeDotIsTakenIn) {
   ASSERT_TRUE(engine.Send("analyze"));
   // Now the analysis searches: what follows arrives during it.
   ASSERT_TRUE(e.Next_thinking_line()) << engine.All_output();
-  for (std::size_t i = 0; i < a.pieces.size(); ++i) {
-    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(engine.Send_raw(a.pieces[i]));
-  }
+  ASSERT_TRUE(e.Send_pieces(a.pieces));
   if (a.goes_on) {
     ASSERT_TRUE(e.Next_thinking_line()) << "the analysis ended\n" << engine.All_output();
     ASSERT_TRUE(engine.Send("exit"));
   }
   ASSERT_TRUE(e.Move_line()) << engine.All_output();
-  std::vector<std::string> answers;
-  for (const std::string& word : a.unknown) answers.push_back(UNKNOWN + word);
-  EXPECT_EQ(e.Lines_before_protover(), answers) << engine.All_output();
+  e.Expect_unknown(a.unknown);
   e.Quit();
 }
 
@@ -167,16 +188,8 @@ INSTANTIATE_TEST_SUITE_P(Arrivals, Status_arrivals, testing::ValuesIn(ARRIVALS),
 // Status requests that were waiting when the analysis began, sent in one write
 // with "analyze" or right behind it: taken in like the later ones, while any
 // other word waiting still ends the analysis at once and reaches the loop.
-struct Waiting_case {
-  const char* name;
-  std::vector<std::string> pieces;  // the first one holds "analyze"
-  bool goes_on;
-  std::vector<std::string> unknown;
-};
-
-void PrintTo(const Waiting_case& c, std::ostream* out) { *out << c.name; }
-
-const Waiting_case WAITING_CASES[] = {
+// Here the first piece holds "analyze".
+const Arrival WAITING[] = {
     {"in_the_same_write", {"analyze\n.\n"}, true, {}},
     {"several_in_the_same_write", {"analyze\n.\n. .\r\n"}, true, {}},
     {"its_line_end_later", {"analyze\n.", "\n"}, true, {}},
@@ -187,37 +200,25 @@ const Waiting_case WAITING_CASES[] = {
     {"a_dot_that_starts_a_word", {"analyze\n.", "x\n"}, false, {".x"}},
 };
 
-class Waiting_requests : public testing::TestWithParam<Waiting_case> {};
+class Waiting_requests : public testing::TestWithParam<Arrival> {};
 
 TEST_P(Waiting_requests, ADotThatCameWithTheCommandIsARequestToo) {
-  const Waiting_case& c = GetParam();
+  const Arrival& a = GetParam();
   Analysing_engine e;
   ASSERT_TRUE(e.Started()) << e.Process().All_output();
   Engine_process& engine = e.Process();
-  for (std::size_t i = 0; i < c.pieces.size(); ++i) {
-    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(engine.Send_raw(c.pieces[i]));
-  }
-  if (c.goes_on) {
-    // Thinking lines up to depth 5 and no move line: the analysis kept on.
-    int depth = 0;
-    std::string line;
-    while (depth < 5) {
-      ASSERT_TRUE(engine.Read_line(&line, SEARCH_TIMEOUT_MS)) << engine.All_output();
-      ASSERT_FALSE(Starts_with(line, "move ")) << "the analysis ended\n" << engine.All_output();
-      if (Is_thinking_line(line)) depth = std::stoi(line);
-    }
+  ASSERT_TRUE(e.Send_pieces(a.pieces));
+  if (a.goes_on) {
+    ASSERT_TRUE(e.Goes_on_to_depth(5)) << "the analysis ended\n" << engine.All_output();
     ASSERT_TRUE(engine.Send("exit"));
   }
   ASSERT_TRUE(e.Move_line()) << engine.All_output();
-  std::vector<std::string> answers;
-  for (const std::string& word : c.unknown) answers.push_back(UNKNOWN + word);
-  EXPECT_EQ(e.Lines_before_protover(), answers) << engine.All_output();
+  e.Expect_unknown(a.unknown);
   e.Quit();
 }
 
-INSTANTIATE_TEST_SUITE_P(Waiting, Waiting_requests, testing::ValuesIn(WAITING_CASES),
-                         [](const testing::TestParamInfo<Waiting_case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Waiting, Waiting_requests, testing::ValuesIn(WAITING),
+                         [](const testing::TestParamInfo<Arrival>& info) { return std::string(info.param.name); });
 
 // A "." just before the input ends is a whole word: the analysis ends with the
 // input, and the engine with it, without answering the request.
