@@ -253,7 +253,9 @@ TEST(Shared_directory, BooksSharedByLinkAreHeldAgainstBuildsInEveryDirectory) {
   Engine_process in_store(SHARED_DIRECTORY, store.Path());
   std::ofstream(store.File("belvane.ini"), std::ios::binary) << INI;
   std::ofstream(store.File("b.pgn"), std::ios::binary) << PGN_B;
-  for (Engine_process* engine : {&first, &second, &in_store}) ASSERT_TRUE(Start_engine(*engine)) << engine->All_output();
+  for (Engine_process* engine : {&first, &second, &in_store}) {
+    ASSERT_TRUE(Start_engine(*engine)) << engine->All_output();
+  }
 
   ASSERT_TRUE(first.Send("createbook a.pgn"));
   ASSERT_TRUE(Stop_in_the_middle(first, store.Path()));
