@@ -8,6 +8,7 @@
 #include "platform/file_lock.h"
 #include "platform/output.h"
 #include "platform/regular_file.h"
+#include "platform/replaced_file.h"
 #include "position/geometry.h"
 #include "position/globals.h"
 #include "position/pieces.h"
@@ -253,50 +254,20 @@ struct Book_builder {
   }
 };
 
-// A library file open for this run's additions, with the length it had before:
-// an addition that cannot be written whole is taken back, so no cut line stays.
-struct Library_append {
-  FILE* file;
-  const char* name;
-  int64_t length_before;
-};
+std::string Library_failure(const char* name) { return std::string("Can't write library ") + name; }
 
-Library_append Open_library_for_append(const char* name) {
-  Library_append append = {Open_regular_file(name, REGULAR_APPEND), name, -1};
-  if (append.file == nullptr) {
-    Print_and_log(std::string("Can't write library ") + name);
-  } else {
-    append.length_before = Regular_file_length(append.file);
-  }
-  return append;
-}
-
-void Close_library(const Library_append& append) {
-  bool failed = std::fflush(append.file) != 0 || std::ferror(append.file) != 0;
-  if (failed) Cut_regular_file(append.file, append.length_before);
-  if (std::fclose(append.file) != 0) failed = true;
-  if (failed) Print_and_log(std::string("Can't write library ") + append.name);
-}
-
-// Replays the games of belvane.tmp and appends their opening moves. Returns 1
-// when both library files were opened (a failed append has said so itself).
-int Write_library_lines(FILE* tmp) {
+// Replays the games of belvane.tmp into the new books, after the old lines they
+// begin with. Returns 1 when belvane.tmp was read to its end; what the books
+// could not take shows when they are completed.
+int Write_library_lines(FILE* tmp, FILE* white, FILE* black) {
   if (std::fseek(tmp, 0, SEEK_SET) != 0) {
     Print_and_log(std::string("Can't read TMP: ") + BOOK_TMP_FILE);
     return 0;
   }
-  const Library_append white = Open_library_for_append(LIBRARY_WHITE_FILE);
-  if (white.file == nullptr) return 0;
-  const Library_append black = Open_library_for_append(LIBRARY_BLACK_FILE);
-  if (black.file == nullptr) {
-    std::fclose(white.file);
-    return 0;
-  }
-
   Move_list* const saved_list = cur_move_list;
   Book_builder builder;
-  builder.white = white.file;
-  builder.black = black.file;
+  builder.white = white;
+  builder.black = black;
   builder.result = BOOK_RESULT_NONE;
   builder.skipping = false;
   builder.started = false;
@@ -306,16 +277,109 @@ int Write_library_lines(FILE* tmp) {
   while (Read_book_word(tmp, word)) builder.Handle(word);
   cur_move_list = saved_list;
 
-  std::fputc('\n', white.file);
-  std::fputc('\n', black.file);
-  Close_library(white);
-  Close_library(black);
+  std::fputc('\n', white);
+  std::fputc('\n', black);
+  if (std::ferror(tmp) != 0) {
+    Print_and_log(std::string("Can't read TMP: ") + BOOK_TMP_FILE);
+    return 0;
+  }
   return 1;
 }
 
-// Both stages, on belvane.tmp opened and locked by the caller. Returns 1 when
-// the build ran to its end.
-int Build(FILE* pgn_file, const char* pgn_name, FILE* tmp) {
+// The two books of a build, found through their links, and the directories
+// their files are replaced in, locked.
+struct Library_books {
+  Replaced_file white;
+  Replaced_file black;
+  bool white_locked = false;  // whether this build holds the lock of its directory
+  bool black_locked = false;
+};
+
+// Locks the directory the book is replaced in, unless this build holds its
+// lock already (an open of its own would be refused by that lock). 0 when
+// another build holds it.
+int Lock_book_directory(Replaced_file& book, const Held_directory& work, File_lock_result work_lock,
+                        const Replaced_file* locked_book, bool locked_book_taken, bool* taken) {
+  if (book.Directory().Same_as(work)) {
+    *taken = work_lock == FILE_LOCK_TAKEN;
+  } else if (locked_book != nullptr && book.Directory().Same_as(locked_book->Directory())) {
+    *taken = locked_book_taken;
+  } else {
+    const File_lock_result result = book.Directory().Lock();
+    if (result == FILE_LOCK_BUSY) return 0;
+    *taken = result == FILE_LOCK_TAKEN;
+  }
+  return 1;
+}
+
+// Finds both books and takes the locks of their directories. 0 after saying
+// why the build cannot go on; nothing is written before.
+int Prepare_books(Library_books& books, const Held_directory& work, File_lock_result work_lock) {
+  if (!books.white.Find(LIBRARY_WHITE_FILE)) {
+    Print_and_log(Library_failure(LIBRARY_WHITE_FILE));
+    return 0;
+  }
+  if (!books.black.Find(LIBRARY_BLACK_FILE)) {
+    Print_and_log(Library_failure(LIBRARY_BLACK_FILE));
+    return 0;
+  }
+  // Replaced one after the other, the second would drop the first one's additions.
+  if (books.white.Same_file(books.black)) {
+    Print_and_log(std::string(LIBRARY_WHITE_FILE) + " and " + LIBRARY_BLACK_FILE +
+                  " are one file: createbook refused");
+    return 0;
+  }
+  // Books shared by link with another directory are held against its builds too.
+  const char* busy = nullptr;
+  if (!Lock_book_directory(books.white, work, work_lock, nullptr, false, &books.white_locked)) {
+    busy = LIBRARY_WHITE_FILE;
+  } else if (!Lock_book_directory(books.black, work, work_lock, &books.white, books.white_locked,
+                                  &books.black_locked)) {
+    busy = LIBRARY_BLACK_FILE;
+  }
+  if (busy != nullptr) {
+    Print_and_log(std::string("Another book build is running in the directory of ") + busy +
+                  ": createbook refused");
+    return 0;
+  }
+  return 1;
+}
+
+// Stage 2 into new files beside the books, which replace them only when both
+// are written whole: a build stopped or failed anywhere leaves each book as it
+// was, and one that ends leaves both complete.
+int Replace_books(Library_books& books, FILE* tmp) {
+  FILE* const white = books.white.Begin(books.white_locked);
+  if (white == nullptr) {
+    Print_and_log(Library_failure(LIBRARY_WHITE_FILE));
+    return 0;
+  }
+  FILE* const black = books.black.Begin(books.black_locked);
+  if (black == nullptr) {
+    Print_and_log(Library_failure(LIBRARY_BLACK_FILE));
+    return 0;
+  }
+  if (!Write_library_lines(tmp, white, black)) return 0;
+  if (!books.white.Complete()) {
+    Print_and_log(Library_failure(LIBRARY_WHITE_FILE));
+    return 0;
+  }
+  if (!books.black.Complete()) {
+    Print_and_log(Library_failure(LIBRARY_BLACK_FILE));
+    return 0;
+  }
+  Replaced_file* const both[] = {&books.white, &books.black};
+  const int replaced = Commit_replacements(both, 2);
+  if (replaced < 2) {
+    Print_and_log(Library_failure(replaced == 0 ? LIBRARY_WHITE_FILE : LIBRARY_BLACK_FILE));
+    return 0;
+  }
+  return 1;
+}
+
+// Stage 1 into belvane.tmp, which this build holds, then stage 2. Returns 1
+// when the build ran to its end.
+int Build_books(FILE* pgn_file, const char* pgn_name, FILE* tmp, Library_books& books) {
   // Emptied only now: a refused build must not touch the file of the one running.
   if (!Cut_regular_file(tmp, 0)) {
     Print_and_log(std::string("Can't write TMP: ") + BOOK_TMP_FILE);
@@ -336,7 +400,39 @@ int Build(FILE* pgn_file, const char* pgn_name, FILE* tmp) {
     Print_and_log(std::string("Can't write TMP: ") + BOOK_TMP_FILE);
     return 0;
   }
-  return Write_library_lines(tmp);
+  return Replace_books(books, tmp);
+}
+
+const char* const REFUSED_HERE = "Another book build is running in this directory: createbook refused";
+
+// Takes the build's locks and runs it. The lock of the working directory is
+// one that removing or renaming belvane.tmp cannot take away; the lock of
+// belvane.tmp itself keeps builds apart where directories take no locks.
+// Every lock is taken without waiting, so that builds can never wait on one
+// another in a circle.
+int Build(FILE* pgn_file, const char* pgn_name) {
+  Held_directory work;
+  const File_lock_result work_lock = work.Open(".") ? work.Lock() : FILE_LOCK_UNAVAILABLE;
+  if (work_lock == FILE_LOCK_BUSY) {
+    Print_and_log(REFUSED_HERE);
+    return 0;
+  }
+  Library_books books;
+  if (!Prepare_books(books, work, work_lock)) return 0;
+  // The engine's own file: never one that a link makes another file's.
+  FILE* tmp = Open_regular_file(BOOK_TMP_FILE, REGULAR_SCRATCH);
+  if (tmp == nullptr) {
+    Print_and_log(std::string("Can't write TMP: ") + BOOK_TMP_FILE);
+    return 0;
+  }
+  int built = 0;
+  if (Lock_file(tmp) == FILE_LOCK_BUSY) {
+    Print_and_log(REFUSED_HERE);
+  } else {
+    built = Build_books(pgn_file, pgn_name, tmp, books);
+  }
+  std::fclose(tmp);
+  return built;
 }
 
 }  // namespace
@@ -349,22 +445,7 @@ void Create_book(const char* pgn_name) {
     Print_and_log(std::string(Name_taken(pgn_name) ? "Can't read PGN: " : "Can't find PGN: ") + pgn_name);
     return;
   }
-  // One file, read and written: its lock, held until both library files are
-  // closed, keeps a second build in the same directory away from all three.
-  FILE* tmp = Open_regular_file(BOOK_TMP_FILE, REGULAR_UPDATE);
-  if (tmp == nullptr) {
-    std::fclose(pgn);
-    Print_and_log(std::string("Can't write TMP: ") + BOOK_TMP_FILE);
-    return;
-  }
-  if (Lock_file(tmp) == FILE_LOCK_BUSY) {
-    std::fclose(tmp);
-    std::fclose(pgn);
-    Print_and_log("Another book build is running in this directory: createbook refused");
-    return;
-  }
-  const int built = Build(pgn, pgn_name, tmp);
+  const int built = Build(pgn, pgn_name);
   std::fclose(pgn);
-  std::fclose(tmp);
   if (built) Print_and_log("Done");
 }

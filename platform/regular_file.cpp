@@ -15,7 +15,7 @@ int Open_flags(Regular_file_use use) {
     case REGULAR_WRITE: return O_WRONLY | O_CREAT;
     // O_EXCL also refuses a link, even one that leads nowhere.
     case REGULAR_CREATE_NEW: return O_WRONLY | O_CREAT | O_EXCL | O_APPEND;
-    case REGULAR_UPDATE: return O_RDWR | O_CREAT;
+    case REGULAR_SCRATCH: return O_RDWR | O_CREAT | O_NOFOLLOW;
     default: return O_RDONLY;
   }
 }
@@ -25,7 +25,7 @@ const char* Stream_mode(Regular_file_use use) {
     case REGULAR_APPEND: return "ab";
     case REGULAR_WRITE: return "wb";
     case REGULAR_CREATE_NEW: return "ab";
-    case REGULAR_UPDATE: return "r+b";
+    case REGULAR_SCRATCH: return "r+b";
     default: return "rb";
   }
 }
@@ -38,7 +38,8 @@ FILE* Open_regular_file(const char* name, Regular_file_use use) {
   const int fd = open(name, Open_flags(use) | O_NONBLOCK | O_CLOEXEC, NEW_FILE_MODE);
   if (fd < 0) return nullptr;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (use == REGULAR_WRITE && ftruncate(fd, 0) != 0)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (use == REGULAR_SCRATCH && st.st_nlink != 1) ||
+      (use == REGULAR_WRITE && ftruncate(fd, 0) != 0)) {
     close(fd);
     return nullptr;
   }

@@ -12,7 +12,9 @@ enum Regular_file_use {
   REGULAR_APPEND,      // writes go to the end; a missing file is created
   REGULAR_WRITE,       // emptied first; a missing file is created
   REGULAR_CREATE_NEW,  // writes go to the end of a file made now; nullptr when the name is taken
-  REGULAR_UPDATE,      // read and written from its start, not emptied; a missing file is created
+  REGULAR_SCRATCH,     // the engine's own scratch file: read and written from its start, not
+                       // emptied; a missing file is created; never opened through a link, and
+                       // only a file with this one name (a hard link's other name would see the writes)
 };
 
 // The open stream, or nullptr when the name is no regular file that can be

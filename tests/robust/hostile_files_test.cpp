@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -164,35 +165,76 @@ INSTANTIATE_TEST_SUITE_P(Table, Hostile_files, testing::ValuesIn(HOSTILE_CASES),
                            return std::string(info.param.name);
                          });
 
-// The disk fills while "createbook" appends: the file that could not take its
-// additions whole goes back to what it held, the other keeps its new lines.
-TEST(Hostile_disk, FailedAppendLeavesTheBookAsItWas) {
-  // Each game of the collection adds a 16-character line to bwhite; bblack gets none.
+// The disk fills during "createbook" (no file may grow past the limit): the
+// build says which file it could not write, says no "Done", and leaves both
+// books as they were, with no new file beside them. With room again, the next
+// build adds exactly one build's worth.
+TEST(Hostile_disk, FullDiskLeavesBothBooksAsTheyWereAndSaysNoDone) {
+  constexpr long LIMIT = 16384;
+  // Each game adds a 16-character line to bwhite; the last adds one to bblack.
   std::string games;
   for (int i = 0; i < 400; ++i) games += "[Result \"1-0\"]\n1. e4 e5 2. Nf3 Nc6 1-0\n";
   games += "[Result \"0-1\"]\n1. d4 d5 0-1\n";
-  constexpr long LIMIT = 16384;
-  // Room for the games' intermediate file, none for all of bwhite's additions.
-  const std::string white_book(LIMIT - 2000, '\n');
-  Engine_process engine({{"belvane.ini", "log: off\n"}, {"bwhite", white_book}, {"bblack", BLACK_BOOK},
-                         {"games.pgn", games}});
-  engine.Limit_file_size(LIMIT);
-  ASSERT_TRUE(engine.Start());
-  const int answer_ms = Fuzz_timeout_ms(ANSWER_MS);
-  bool complete = false;
-  engine.Read_start_up(&complete, answer_ms);
-  ASSERT_TRUE(complete) << engine.All_output();
-  ASSERT_LT(engine.Read_file("games.pgn").size(), static_cast<size_t>(LIMIT));
+  const std::string white_added = [] {
+    std::string lines;
+    for (int i = 0; i < 400; ++i) lines += "\ne2e4e7e5g1f3b8c6";
+    return lines + "\n";
+  }();
+  const std::string black_added = "\nd2d4d7d5\n";
+  // Room for the intermediate file, none for all of bwhite's additions.
+  const std::string nearly_full(LIMIT - 2000, '\n');
+  // Past the limit already: the old lines cannot even be copied.
+  const std::string over_full(LIMIT + 100, '\n');
+  struct Case {
+    const char* name;
+    std::string white;
+    std::string black;
+    std::string pgn;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"white additions", nearly_full, BLACK_BOOK, games, "Can't write library bwhite"},
+      {"white old lines", over_full, BLACK_BOOK, games, "Can't write library bwhite"},
+      {"black old lines", WHITE_BOOK, over_full, games, "Can't write library bblack"},
+      {"intermediate file", WHITE_BOOK, BLACK_BOOK, games + std::string(LIMIT, ' ') + "\n",
+       "Can't write TMP: belvane.tmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::map<std::string, std::string> files = {
+        {"belvane.ini", "log: off\n"}, {"bwhite", c.white}, {"bblack", c.black}, {"games.pgn", c.pgn}};
+    Engine_process engine(files);
+    engine.Limit_file_size(LIMIT);
+    ASSERT_TRUE(engine.Start());
+    const int answer_ms = Fuzz_timeout_ms(ANSWER_MS);
+    bool complete = false;
+    engine.Read_start_up(&complete, answer_ms);
+    ASSERT_TRUE(complete) << engine.All_output();
 
-  engine.Send("createbook games.pgn");
-  EXPECT_EQ(engine.Lines_before_protover_answer(&complete, answer_ms),
-            (Lines{"Creating BOOK!", "Can't write library bwhite", "Done"}));
-  EXPECT_TRUE(complete);
-  engine.Send("quit");
-  EXPECT_EQ(engine.Wait_exit(answer_ms), 0);
+    engine.Send("createbook games.pgn");
+    EXPECT_EQ(engine.Lines_before_protover_answer(&complete, answer_ms), (Lines{"Creating BOOK!", c.message}));
+    EXPECT_TRUE(complete);
+    engine.Send("quit");
+    EXPECT_EQ(engine.Wait_exit(answer_ms), 0);
+    EXPECT_EQ(engine.Read_file("bwhite"), c.white);
+    EXPECT_EQ(engine.Read_file("bblack"), c.black);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(engine.Directory())) {
+      names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"belvane.ini", "belvane.tmp", "bblack", "bwhite", "games.pgn"}));
 
-  EXPECT_EQ(engine.Read_file("bwhite"), white_book);
-  EXPECT_EQ(engine.Read_file("bblack"), std::string(BLACK_BOOK) + "\nd2d4d7d5\n");
+    engine.Limit_file_size(-1);
+    ASSERT_TRUE(engine.Start());
+    engine.Read_start_up(&complete, answer_ms);
+    ASSERT_TRUE(complete) << engine.All_output();
+    engine.Send("createbook games.pgn");
+    EXPECT_EQ(engine.Lines_before_protover_answer(&complete, answer_ms), CREATEBOOK_DONE);
+    engine.Send("quit");
+    EXPECT_EQ(engine.Wait_exit(answer_ms), 0);
+    EXPECT_EQ(engine.Read_file("bwhite"), c.white + white_added);
+    EXPECT_EQ(engine.Read_file("bblack"), c.black + black_added);
+  }
 }
 
 }  // namespace

@@ -7,12 +7,17 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "driver/settings.h"
 #include "tests/robust/fuzz_support.h"
+#include "tests/support/book_build_watch.h"
 #include "tests/support/engine_process.h"
 #include "tests/support/temp_directory.h"
 
@@ -154,6 +159,124 @@ TEST(Shared_directory, LockedIntermediateFileRefusesTheBuild) {
   EXPECT_EQ(engine.Read_file("bwhite"), std::string(WHITE_BOOK) + "\nd2d4d7d5\n");
   engine.Send("quit");
   EXPECT_EQ(engine.Wait_exit(Fuzz_timeout_ms(ANSWER_MS)), 0);
+}
+
+// Stops the engine in the middle of its build, which holds its locks until it
+// ends: at the new white book in the directory, seen from outside. False when
+// the build was over before it could be stopped.
+bool Stop_in_the_middle(Engine_process& engine, const std::string& book_directory) {
+  if (!Wait_for([&] { return !New_book_files(book_directory, "bwhite").empty(); }, Fuzz_timeout_ms(ANSWER_MS))) {
+    return false;
+  }
+  const std::vector<std::string> files = New_book_files(book_directory, "bwhite");
+  if (files.empty() || !engine.Send_signal(SIGSTOP)) return false;
+  if (!Wait_stopped(Pid_of_new_book_file(files[0]), Fuzz_timeout_ms(ANSWER_MS))) return false;
+  // The new book goes only with its rename: still there, the build is not over.
+  return !New_book_files(book_directory, "bwhite").empty();
+}
+
+Lines Answer(Engine_process& engine) {
+  bool complete = false;
+  const Lines lines = engine.Lines_before_protover_answer(&complete, Fuzz_timeout_ms(ANSWER_MS));
+  EXPECT_TRUE(complete) << engine.All_output();
+  return lines;
+}
+
+void Quit(Engine_process& engine) {
+  engine.Send("quit");
+  EXPECT_EQ(engine.Wait_exit(Fuzz_timeout_ms(ANSWER_MS)), 0);
+  EXPECT_EQ(engine.Error_output(), "");
+}
+
+enum Tmp_change { TMP_REMOVED, TMP_RENAMED, TMP_RENAMED_AND_MADE_AGAIN };
+
+// belvane.tmp taken away while a build runs: the lock stays with the build,
+// a second build is refused, and the books hold the first build exactly once.
+TEST(Shared_directory, LockOutlivesTheIntermediateFileRemovedOrRenamed) {
+  const Additions a = Alone(PGN_A);
+  struct Case {
+    const char* name;
+    Tmp_change change;
+  };
+  const Case cases[] = {
+      {"removed", TMP_REMOVED}, {"renamed", TMP_RENAMED}, {"renamed and made again", TMP_RENAMED_AND_MADE_AGAIN}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Temp_directory dir("shared");
+    Engine_process first(SHARED_DIRECTORY, dir.Path());
+    first.Write_file("belvane.ini", INI);
+    first.Write_file("bwhite", WHITE_BOOK);
+    first.Write_file("bblack", BLACK_BOOK);
+    first.Write_file("a.pgn", PGN_A);
+    first.Write_file("b.pgn", PGN_B);
+    Engine_process second(SHARED_DIRECTORY, dir.Path());
+    ASSERT_TRUE(Start_engine(first)) << first.All_output();
+    ASSERT_TRUE(Start_engine(second)) << second.All_output();
+
+    ASSERT_TRUE(first.Send("createbook a.pgn"));
+    ASSERT_TRUE(Stop_in_the_middle(first, dir.Path()));
+    if (c.change == TMP_REMOVED) {
+      ASSERT_TRUE(std::filesystem::remove(first.Path("belvane.tmp")));
+    } else {
+      std::filesystem::rename(first.Path("belvane.tmp"), first.Path("old.tmp"));
+      if (c.change == TMP_RENAMED_AND_MADE_AGAIN) first.Write_file("belvane.tmp", "");
+    }
+    ASSERT_TRUE(second.Send("createbook b.pgn"));
+    EXPECT_EQ(Answer(second), REFUSED);
+    // The refused build made no file of its own.
+    EXPECT_EQ(first.File_exists("belvane.tmp"), c.change == TMP_RENAMED_AND_MADE_AGAIN);
+    ASSERT_TRUE(first.Send_signal(SIGCONT));
+    EXPECT_EQ(Answer(first), DONE);
+    EXPECT_EQ(first.Read_file("bwhite"), WHITE_BOOK + a.white);
+    EXPECT_EQ(first.Read_file("bblack"), BLACK_BOOK + a.black);
+    Quit(first);
+    Quit(second);
+  }
+}
+
+// Books shared by link between directories, as engines with several working
+// directories may keep one book: a build through the links locks the
+// directory the books are in, so builds in the other directories, and in that
+// one, are refused; the books get its lines once and stay where they are.
+TEST(Shared_directory, BooksSharedByLinkAreHeldAgainstBuildsInEveryDirectory) {
+  const Additions a = Alone(PGN_A);
+  const Temp_directory store("store");
+  std::ofstream(store.File("bwhite"), std::ios::binary) << WHITE_BOOK;
+  std::ofstream(store.File("bblack"), std::ios::binary) << BLACK_BOOK;
+  const std::map<std::string, std::string> files = {{"belvane.ini", INI}, {"a.pgn", PGN_A}, {"b.pgn", PGN_B}};
+  Engine_process first(files);
+  Engine_process second(files);
+  for (Engine_process* engine : {&first, &second}) {
+    std::filesystem::create_symlink(store.File("bwhite"), engine->Path("bwhite"));
+    std::filesystem::create_symlink(store.File("bblack"), engine->Path("bblack"));
+  }
+  Engine_process in_store(SHARED_DIRECTORY, store.Path());
+  std::ofstream(store.File("belvane.ini"), std::ios::binary) << INI;
+  std::ofstream(store.File("b.pgn"), std::ios::binary) << PGN_B;
+  for (Engine_process* engine : {&first, &second, &in_store}) {
+    ASSERT_TRUE(Start_engine(*engine)) << engine->All_output();
+  }
+
+  ASSERT_TRUE(first.Send("createbook a.pgn"));
+  ASSERT_TRUE(Stop_in_the_middle(first, store.Path()));
+  second.Send("createbook b.pgn");
+  EXPECT_EQ(Answer(second),
+            (Lines{"Creating BOOK!", "Another book build is running in the directory of bwhite: createbook refused"}));
+  in_store.Send("createbook b.pgn");
+  EXPECT_EQ(Answer(in_store), REFUSED);
+  ASSERT_TRUE(first.Send_signal(SIGCONT));
+  EXPECT_EQ(Answer(first), DONE);
+
+  EXPECT_EQ(first.Read_file("bwhite"), WHITE_BOOK + a.white);
+  EXPECT_EQ(first.Read_file("bblack"), BLACK_BOOK + a.black);
+  for (Engine_process* engine : {&first, &second}) {
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(engine->Path("bwhite"))));
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(engine->Path("bblack"))));
+  }
+  EXPECT_FALSE(second.File_exists("belvane.tmp"));
+  EXPECT_FALSE(in_store.File_exists("belvane.tmp"));
+  EXPECT_EQ(Directory_names(store.Path()), (std::set<std::string>{"b.pgn", "bblack", "belvane.ini", "bwhite"}));
+  for (Engine_process* engine : {&first, &second, &in_store}) Quit(*engine);
 }
 
 // Two engines started at once in a directory without belvane.ini: one of them

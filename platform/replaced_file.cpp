@@ -1,0 +1,183 @@
+#include "platform/replaced_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "platform/stop_signals.h"
+
+namespace {
+
+constexpr mode_t NEW_FILE_MODE = 0666;  // narrowed by the umask, as for any new file
+constexpr mode_t PERMISSION_BITS = 07777;
+constexpr int MAX_LINK_HOPS = 40;  // as many as the system itself follows
+constexpr size_t COPY_CHUNK = 65536;
+const char* const NEW_SUFFIX = ".new";
+
+// The file a path leads to, its links followed; each relative link is read
+// from the directory the link is in. Empty when a link cannot be read or
+// leads round in a circle.
+std::string Follow_links(const char* name) {
+  std::string path = name;
+  for (int hops = 0;; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? path : std::string();
+    if (!S_ISLNK(st.st_mode)) return path;
+    if (hops == MAX_LINK_HOPS) return std::string();
+    char target[PATH_MAX];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<size_t>(length) == sizeof target) return std::string();
+    const std::string next(target, static_cast<size_t>(length));
+    const size_t slash = path.rfind('/');
+    path = next[0] == '/' || slash == std::string::npos ? next : path.substr(0, slash + 1) + next;
+  }
+}
+
+// "<name>.<digits>.new": what Begin names its files, with any process number.
+bool Is_new_file_of(const char* entry, const std::string& name) {
+  if (std::strncmp(entry, name.c_str(), name.size()) != 0 || entry[name.size()] != '.') return false;
+  const char* p = entry + name.size() + 1;
+  const char* digits = p;
+  while (*p >= '0' && *p <= '9') ++p;
+  return p > digits && std::strcmp(p, NEW_SUFFIX) == 0;
+}
+
+// 1 when the new file has the old one's owner and group. Only a privileged
+// engine can give a file to another owner, but an owner can give it to any
+// group of theirs; a file left with the engine's own is no failure.
+int Keep_owner(int fd, const struct stat& old) {
+  return fchown(fd, old.st_uid, old.st_gid) == 0 || fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+}
+
+bool Write_all(FILE* stream, const char* bytes, size_t count) {
+  return std::fwrite(bytes, 1, count, stream) == count;
+}
+
+}  // namespace
+
+Replaced_file::~Replaced_file() {
+  Abandon();
+  if (old_fd_ >= 0) close(old_fd_);
+}
+
+int Replaced_file::Find(const char* name) {
+  if (name == nullptr) return 0;
+  const std::string path = Follow_links(name);
+  const size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  name_ = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name_.empty() || !directory_.Open(directory.c_str())) return 0;
+  // Writable, so that a file the user made read-only stays unchanged; never
+  // blocking, for a FIFO; never through a link that appeared since.
+  const int fd = openat(directory_.Descriptor(), name_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return 0;
+  }
+  old_fd_ = fd;
+  return 1;
+}
+
+bool Replaced_file::Same_file(const Replaced_file& other) const {
+  return directory_.Same_as(other.directory_) && name_ == other.name_;
+}
+
+void Replaced_file::Remove_leftovers() {
+  // An open of its own: the listing moves its place in the directory.
+  const int fd = openat(directory_.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* listing = fdopendir(fd);
+  if (listing == nullptr) {
+    close(fd);
+    return;
+  }
+  while (const dirent* entry = readdir(listing)) {
+    if (Is_new_file_of(entry->d_name, name_)) unlinkat(directory_.Descriptor(), entry->d_name, 0);
+  }
+  closedir(listing);
+}
+
+FILE* Replaced_file::Begin(bool remove_leftovers) {
+  if (directory_.Descriptor() < 0 || stream_ != nullptr) return nullptr;
+  if (remove_leftovers) Remove_leftovers();
+  // The process number keeps engines that share the directory apart even where
+  // no lock can be taken; O_EXCL refuses a name that is there, a link included.
+  const std::string name = name_ + "." + std::to_string(getpid()) + NEW_SUFFIX;
+  const int fd = openat(directory_.Descriptor(), name.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NEW_FILE_MODE);
+  if (fd < 0) return nullptr;
+  new_name_ = name;
+  stream_ = fdopen(fd, "wb");
+  if (stream_ == nullptr) {
+    close(fd);
+    Abandon();
+    return nullptr;
+  }
+  if (old_fd_ < 0) return stream_;
+
+  struct stat st;
+  if (fstat(old_fd_, &st) != 0 || fchmod(fd, st.st_mode & PERMISSION_BITS) != 0) {
+    Abandon();
+    return nullptr;
+  }
+  Keep_owner(fd, st);
+  char chunk[COPY_CHUNK];
+  for (;;) {
+    const ssize_t n = read(old_fd_, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || (n > 0 && !Write_all(stream_, chunk, static_cast<size_t>(n)))) {
+      Abandon();
+      return nullptr;
+    }
+    if (n == 0) break;
+  }
+  return stream_;
+}
+
+int Replaced_file::Complete() {
+  if (stream_ == nullptr) return 0;
+  bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
+  // Flushed to the disk before the rename, or a crash could leave the name on
+  // a file whose bytes never got there.
+  if (written && fsync(fileno(stream_)) != 0) written = false;
+  if (std::fclose(stream_) != 0) written = false;
+  stream_ = nullptr;
+  if (!written) Abandon();
+  return written;
+}
+
+void Replaced_file::Abandon() {
+  if (stream_ != nullptr) std::fclose(stream_);
+  stream_ = nullptr;
+  if (!new_name_.empty()) unlinkat(directory_.Descriptor(), new_name_.c_str(), 0);
+  new_name_.clear();
+}
+
+int Commit_replacements(Replaced_file* const files[], int count) {
+  int done = 0;
+  {
+    const Stop_signals_held hold;
+    while (done < count) {
+      Replaced_file& file = *files[done];
+      const int dir = file.directory_.Descriptor();
+      if (file.stream_ != nullptr || file.new_name_.empty() ||
+          renameat(dir, file.new_name_.c_str(), dir, file.name_.c_str()) != 0) {
+        file.Abandon();
+        break;
+      }
+      file.new_name_.clear();
+      ++done;
+    }
+  }
+  // The renames themselves to the disk. A file system that cannot flush a
+  // directory has done the rename all the same, so its answer is not asked.
+  for (int i = 0; i < done; ++i) fsync(files[i]->directory_.Descriptor());
+  return done;
+}

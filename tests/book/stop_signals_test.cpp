@@ -1,0 +1,84 @@
+// The hold on the signals that end the engine, which keeps the two books'
+// renames together: a signal that comes during the hold ends the process when
+// the hold is over, not before, whichever thread the system gives it to.
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/stop_signals.h"
+#include "tests/support/temp_directory.h"
+
+namespace {
+
+// A thread blocked in a read, as the engine's input reader mostly is: a signal
+// sent to the process may be handed to it.
+void* Read_forever(void* descriptor) {
+  char byte;
+  while (read(*static_cast<int*>(descriptor), &byte, 1) != 0) {
+  }
+  return nullptr;
+}
+
+// Sends the signal during a hold, to the whole process or to the reading
+// thread alone, writes the marker while still holding, and exits 0 if the
+// process is still there after the hold. (A signal slower than the pause
+// would end the process after the hold anyway: no run fails by the clock.)
+void Signal_during_hold(int signal_number, bool to_reader, const std::string& marker) {
+  static int reader_end = -1;
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) _exit(2);
+  reader_end = pipe_ends[0];
+  pthread_t reader;
+  if (pthread_create(&reader, nullptr, Read_forever, &reader_end) != 0) _exit(2);
+  {
+    const Stop_signals_held hold;
+    if (to_reader) {
+      pthread_kill(reader, signal_number);
+    } else {
+      kill(getpid(), signal_number);
+    }
+    usleep(20000);
+    std::ofstream(marker) << "held";
+  }
+  _exit(0);
+}
+
+TEST(Stop_signals_held, SignalThatComesDuringTheHoldEndsTheProcessAfterIt) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
+    for (bool to_reader : {false, true}) {
+      SCOPED_TRACE(std::to_string(signal_number) + (to_reader ? " to the reader" : " to the process"));
+      const Temp_directory dir("signals");
+      const std::string marker = dir.File("written_during_hold");
+      EXPECT_EXIT(Signal_during_hold(signal_number, to_reader, marker), testing::KilledBySignal(signal_number), "");
+      EXPECT_TRUE(std::filesystem::exists(marker));
+    }
+  }
+}
+
+TEST(Stop_signals_held, IgnoredSignalStaysIgnored) {
+  const Temp_directory dir("signals");
+  const std::string marker = dir.File("written_during_hold");
+  EXPECT_EXIT(
+      {
+        std::signal(SIGHUP, SIG_IGN);
+        Signal_during_hold(SIGHUP, true, marker);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(std::filesystem::exists(marker));
+}
+
+TEST(Stop_signals_held, WithoutASignalTheHoldLeavesTheDefaultsAsTheyWere) {
+  {
+    const Stop_signals_held hold;
+  }
+  EXPECT_EQ(std::signal(SIGTERM, SIG_DFL), SIG_DFL);
+  EXPECT_EQ(std::signal(SIGHUP, SIG_DFL), SIG_DFL);
+}
+
+}  // namespace
