@@ -1,6 +1,5 @@
 #include "tests/support/fixed_depth.h"
 
-
 #include "driver/driver_globals.h"
 #include "platform/clock.h"
 #include "position/globals.h"
