@@ -15,7 +15,7 @@ int main() {
   Prepare_log();
   Print_banner();
   Set_up_tablebases();
-  Set_up_hash_tables(ini_hash_mb);
+  Set_up_hash_tables(ini_hash_mb, Clock_seed());
   Load_opening_library();
   Set_up_game();
   Run_command_loop();

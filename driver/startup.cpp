@@ -70,7 +70,9 @@ void Build_start_up_tables() {
   Init_search_report();
 }
 
-void Seed_random_from_clock() { std::srand(static_cast<unsigned>(std::time(nullptr))); }
+unsigned Clock_seed() { return static_cast<unsigned>(std::time(nullptr)); }
+
+void Seed_random_from_clock() { std::srand(Clock_seed()); }
 
 void Set_up_tablebases() {
   max_tb_men = Tb_init(TbPath);
@@ -78,9 +80,9 @@ void Set_up_tablebases() {
   Set_up_tablebase_cache();
 }
 
-void Set_up_hash_tables(int hash_mb) {
-  Init_pawn_hash();
-  Init_hash(hash_mb);
+void Set_up_hash_tables(int hash_mb, unsigned key_seed) {
+  Init_pawn_hash(key_seed);
+  Init_hash(hash_mb, key_seed);
   Clear_hash();
 }
 

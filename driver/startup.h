@@ -8,6 +8,8 @@ void Set_up_console();
 // piece-square tables, the square and attack masks, the square relations, and
 // the search's part of the move maker's error report.
 void Build_start_up_tables();
+// The calendar time in seconds, the engine's seed for its random numbers.
+unsigned Clock_seed();
 void Seed_random_from_clock();
 void Print_banner();
 // Registers the tables along TbPath, reports what was found, and gives the
@@ -15,8 +17,9 @@ void Print_banner();
 void Set_up_tablebases();
 void Report_tablebases();
 void Set_up_tablebase_cache();
-// The pawn cache and the transposition table for a "hash:" setting, cleared.
-void Set_up_hash_tables(int hash_mb);
+// The pawn cache and the transposition table for a "hash:" setting, cleared,
+// with their keys drawn from `key_seed`.
+void Set_up_hash_tables(int hash_mb, unsigned key_seed);
 // An empty move string, clear ordering tables, the initial position, and "*"
 // as the loop's word.
 void Set_up_game();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include "platform/output.h"
@@ -121,8 +120,8 @@ uint64_t Hash_bytes_for_setting(int setting_mb) {
   return static_cast<uint64_t>(mb) * HASH_MB_BYTES;
 }
 
-void Init_hash(int setting_mb) {
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+void Draw_hash_keys(unsigned seed) {
+  std::srand(seed);
   static uint32_t numbers[ZOBRIST_NUMBERS];
   numbers[0] = Rand_key();
   for (int k = 1; k < ZOBRIST_NUMBERS; ++k) {
@@ -140,7 +139,10 @@ void Init_hash(int setting_mb) {
       uint32_t& slot = t < 12 ? zobrist_lock[t][s] : zobrist_index[t - 12][s];
       slot = numbers[t * BOARD_SQUARES + s];
     }
+}
 
+void Init_hash(int setting_mb, unsigned key_seed) {
+  Draw_hash_keys(key_seed);
   Release_table();
   int mb = static_cast<int>(Hash_bytes_for_setting(setting_mb) / HASH_MB_BYTES);
   // When memory is short, smaller tables are tried; below 1 MB the one-entry stand-in stays.

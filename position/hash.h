@@ -34,14 +34,18 @@ extern uint8_t* hash_region_stored;
 inline void Note_hash_store(uint32_t slot) { hash_region_stored[slot / HASH_REGION_ENTRIES] = 1; }
 
 uint32_t Rand_key();
+// Both Zobrist sets, all different from one another, drawn from the run-time
+// generator seeded with `seed`: one seed always gives the same numbers.
+void Draw_hash_keys(unsigned seed);
 // Bytes of the table that a "hash:" setting in MB asks for: 1 MB for a setting
 // below 1, and never more than MAX_HASH_MB.
 uint64_t Hash_bytes_for_setting(int setting_mb);
-// The table for a "hash:" setting in MB, and the line with the size it took.
+// The keys from `key_seed`, then the table for a "hash:" setting in MB, and the
+// line with the size it took.
 // It comes from the system zeroed: an all-zero entry is never taken for a
 // position (draft 0 settles no node, has_move 0 names no move, and any store
 // replaces it), so the fresh table is as good as a cleared one.
-void Init_hash(int setting_mb);
+void Init_hash(int setting_mb, unsigned key_seed);
 // Writes the empty pattern into every run stored into since the last clear;
 // a table with no such run is left as it is, untouched.
 void Clear_hash();

@@ -1,7 +1,6 @@
 #include "position/pawn_hash.h"
 
 #include <cstdlib>
-#include <ctime>
 
 #include "position/geometry.h"
 #include "position/globals.h"
@@ -24,12 +23,16 @@ uint32_t Rand_bits32() {
   return number;
 }
 
-void Init_pawn_hash() {
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+void Draw_pawn_keys(unsigned seed) {
+  std::srand(seed);
   for (int s = 0; s < BOARD_SQUARES; ++s) {
     zobrist_pawn[WHITE][s] = Rand_bits32();
     zobrist_pawn[BLACK][s] = Rand_bits32();
   }
+}
+
+void Init_pawn_hash(unsigned key_seed) {
+  Draw_pawn_keys(key_seed);
   pawn_table_mb = PAWN_TABLE_MB;
   pawn_table_bytes = static_cast<uint32_t>(pawn_table_mb) * 1048576u;
   pawn_entries = pawn_table_bytes / sizeof(Pawn_entry);

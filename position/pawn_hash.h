@@ -29,6 +29,10 @@ extern uint32_t pawn_entries;
 inline uint32_t Pawn_slot(uint32_t key) { return key % PAWN_ENTRIES; }
 
 uint32_t Rand_bits32();
-// Draws the pawn numbers and readies the cache with no entry matching any key.
-void Init_pawn_hash();
+// The pawn numbers drawn from the run-time generator seeded with `seed`: one
+// seed always gives the same numbers.
+void Draw_pawn_keys(unsigned seed);
+// Draws the pawn numbers from `key_seed` and readies the cache with no entry
+// matching any key.
+void Init_pawn_hash(unsigned key_seed);
 uint32_t Calc_pawn_key(const Table& pos);

@@ -17,6 +17,7 @@
 #include "platform/output.h"
 #include "position/hash.h"
 #include "position/pawn_hash.h"
+#include "tests/support/key_seed.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ void Fuzz_set_up() {
   Read_settings(nullptr);
   log_on = 0;
   ini_hash_mb = FUZZ_HASH_MB;
-  Set_up_hash_tables(ini_hash_mb);
+  Set_up_hash_tables(ini_hash_mb, FIXED_KEY_SEED);
 }
 
 void Fuzz_write_file(const char* name, const uint8_t* data, size_t size) {

@@ -12,6 +12,7 @@
 
 #include "driver/driver_globals.h"
 #include "position/hash.h"
+#include "tests/support/key_seed.h"
 #include "tests/support/position_setup.h"
 
 namespace {
@@ -38,7 +39,7 @@ TEST(HashAllocation, RetriesSmallerAndReportsTheSizeUsed) {
     rlimit limit = {cap, cap};
     setrlimit(RLIMIT_AS, &limit);
     ini_hash_mb = 5000;
-    Init_hash(ini_hash_mb);
+    Init_hash(ini_hash_mb, FIXED_KEY_SEED);
     std::printf("%d %u %u\n", hash_size_mb, hash_size_bytes, hash_entries);
     std::fflush(stdout);
     _exit(0);

@@ -15,6 +15,7 @@
 #include "position/pawn_hash.h"
 #include "search/search_globals.h"
 #include "tests/support/fen.h"
+#include "tests/support/key_seed.h"
 #include "tests/support/position_setup.h"
 #include "tests/support/search_env.h"
 
@@ -41,7 +42,7 @@ std::string Init_hash_output(int setting_mb) {
   const int saved = ini_hash_mb;
   ini_hash_mb = setting_mb;
   testing::internal::CaptureStdout();
-  Init_hash(ini_hash_mb);
+  Init_hash(ini_hash_mb, FIXED_KEY_SEED);
   const std::string out = testing::internal::GetCapturedStdout();
   ini_hash_mb = saved;
   return out;
@@ -161,7 +162,7 @@ bool Is_all_zero(const Hash_entry& e) {
 // here filled emptied again.
 void Restore_fresh_tables() {
   Init_hash_output(0);
-  Init_pawn_hash();
+  Init_pawn_hash(FIXED_KEY_SEED);
 }
 
 TEST_F(Hash, FreshTableIsNotTouchedByClearing) {
@@ -261,6 +262,44 @@ TEST_F(Hash, ZobristNumbersAreDistinctWithTopBitsClear) {
     }
   EXPECT_EQ(seen.size(), static_cast<size_t>(ZOBRIST_NUMBERS));
   for (int i = 0; i < 10000; ++i) ASSERT_EQ(Rand_key() & 0xC0000000u, 0u);
+}
+
+struct Drawn_keys {
+  uint32_t lock[12][BOARD_SQUARES];
+  uint32_t index[12][BOARD_SQUARES];
+  uint32_t pawn[2][BOARD_SQUARES];
+};
+
+Drawn_keys Keys_now() {
+  Drawn_keys keys;
+  std::memcpy(keys.lock, zobrist_lock, sizeof keys.lock);
+  std::memcpy(keys.index, zobrist_index, sizeof keys.index);
+  std::memcpy(keys.pawn, zobrist_pawn, sizeof keys.pawn);
+  return keys;
+}
+
+// Tests that compare runs rely on it: a seed gives its keys whatever was drawn
+// before, through each step that draws them, and another seed gives others.
+TEST_F(Hash, OneSeedGivesTheSameKeysThroughEveryStep) {
+  Use_fixed_hash_keys();
+  const Drawn_keys fixed = Keys_now();
+
+  Set_up_hash_tables(0, FIXED_KEY_SEED + 1);
+  const Drawn_keys other = Keys_now();
+  EXPECT_NE(std::memcmp(other.lock, fixed.lock, sizeof fixed.lock), 0);
+  EXPECT_NE(std::memcmp(other.index, fixed.index, sizeof fixed.index), 0);
+  EXPECT_NE(std::memcmp(other.pawn, fixed.pawn, sizeof fixed.pawn), 0);
+
+  Init_hash_output(0);
+  EXPECT_EQ(std::memcmp(Keys_now().lock, fixed.lock, sizeof fixed.lock), 0);
+  EXPECT_EQ(std::memcmp(Keys_now().index, fixed.index, sizeof fixed.index), 0);
+  Init_pawn_hash(FIXED_KEY_SEED);
+  EXPECT_EQ(std::memcmp(Keys_now().pawn, fixed.pawn, sizeof fixed.pawn), 0);
+
+  Set_up_hash_tables(0, FIXED_KEY_SEED + 1);
+  Set_up_hash_tables(0, FIXED_KEY_SEED);
+  const Drawn_keys again = Keys_now();
+  EXPECT_EQ(std::memcmp(&again, &fixed, sizeof fixed), 0);
 }
 
 TEST_F(Hash, KeysOfBareKingsAndOfOneMan) {

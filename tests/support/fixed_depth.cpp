@@ -1,7 +1,5 @@
 #include "tests/support/fixed_depth.h"
 
-#include <cstdlib>
-
 #include "driver/driver_globals.h"
 #include "platform/clock.h"
 #include "position/globals.h"
@@ -35,25 +33,16 @@ const std::vector<Fixed_depth_case>& Fixed_depth_cases() {
   return cases;
 }
 
-void Use_fixed_hash_keys() {
-  std::srand(FIXED_KEY_SEED);
-  for (auto& row : zobrist_lock)
-    for (uint32_t& number : row) number = Rand_key();
-  for (auto& row : zobrist_index)
-    for (uint32_t& number : row) number = Rand_key();
-  for (auto& side : zobrist_pawn)
-    for (uint32_t& number : side) number = Rand_bits32();
-}
-
 void Fresh_search_tables() {
   Prepare_engine();
   if (hash_size_mb != DEFAULT_HASH_MB) {
     ini_hash_mb = DEFAULT_HASH_MB;
-    Init_hash(ini_hash_mb);
+    Init_hash(ini_hash_mb, FIXED_KEY_SEED);
+  } else {
+    // An earlier test may have drawn keys from another seed.
+    Draw_hash_keys(FIXED_KEY_SEED);
   }
-  // Empties the pawn cache; the clock-seeded numbers it draws are replaced next.
-  Init_pawn_hash();
-  Use_fixed_hash_keys();
+  Init_pawn_hash(FIXED_KEY_SEED);
   Clear_hash();
   hash_age = 1;
   Clear_game_history();

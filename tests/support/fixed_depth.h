@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "position/table.h"
+#include "tests/support/key_seed.h"
 
 struct Fixed_depth_case {
   const char* name;
@@ -32,13 +33,8 @@ struct Fixed_depth_result {
   int stopped;       // 1 when waiting input or the clock ended the search early
 };
 
-// Zobrist and pawn numbers from a constant seed (the engine seeds from the clock),
-// drawn through the engine's own generators. Every search below starts with them.
-constexpr unsigned FIXED_KEY_SEED = 20240517u;
-void Use_fixed_hash_keys();
-
 // Everything a search reads from earlier searches made as fresh as at start-up:
-// the fixed keys, an empty transposition table and pawn cache of the default
+// the keys of FIXED_KEY_SEED, an empty transposition table and pawn cache of the default
 // sizes, the first table generation, no game history and no tablebases.
 void Fresh_search_tables();
 

@@ -3,6 +3,7 @@
 
 #include "driver/startup.h"
 #include "platform/output.h"
+#include "tests/support/key_seed.h"
 
 inline void Init_position_tables() {
   static bool done = false;
@@ -10,5 +11,5 @@ inline void Init_position_tables() {
   done = true;
   log_on = 0;
   Build_start_up_tables();
-  Set_up_hash_tables(0);  // the smallest table, and no size line
+  Set_up_hash_tables(0, FIXED_KEY_SEED);  // the smallest table, and no size line
 }

@@ -11,6 +11,7 @@
 #include "search/ordering.h"
 #include "search/search_globals.h"
 #include "tests/support/fen.h"
+#include "tests/support/key_seed.h"
 
 void Prepare_engine() {
   static bool ready = false;
@@ -19,7 +20,7 @@ void Prepare_engine() {
   log_on = 0;
   ini_hash_mb = DEFAULT_HASH_MB;
   Build_start_up_tables();
-  Set_up_hash_tables(ini_hash_mb);
+  Set_up_hash_tables(ini_hash_mb, FIXED_KEY_SEED);
   Clear_ordering_tables();
   Clear_game_history();
 }
