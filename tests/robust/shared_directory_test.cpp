@@ -33,24 +33,19 @@ const std::string REFUSAL = "Another book build is running in this directory: cr
 const Lines DONE = {"Creating BOOK!", "Done"};
 const Lines REFUSED = {"Creating BOOK!", REFUSAL};
 
-// Many games of each result, all opening with the given first moves, so that
-// every line a build adds can be told from the other build's. Big enough that
-// a build takes a good part of a second.
-std::string Collection(const std::string& first_moves, int games) {
-  const char* const replies[] = {"Nf6", "e6", "g6", "c5", "d6", "b6", "Nc6", "a6"};
-  const char* const seconds[] = {"Nf3", "c4", "g3", "Nc3", "Bf4", "e3", "h3", "a3"};
-  const char* const results[] = {"1-0", "0-1", "1/2-1/2"};
-  std::string pgn;
-  for (int g = 0; g < games; ++g) {
-    const char* result = results[g % 3];
-    pgn += std::string("[Event \"Shared\"]\n[Round \"") + std::to_string(g) + "\"]\n[Result \"" + result + "\"]\n\n";
-    pgn += "1. " + first_moves + " " + replies[g % 8] + " 2. " + seconds[(g / 8) % 8] + " " + result + "\n\n";
-  }
-  return pgn;
-}
+// Every line a build adds can be told from the other build's, and a build
+// takes a good part of a second.
+const std::string PGN_A = Long_game_collection("d4 d5 c4", 12000);
+const std::string PGN_B = Long_game_collection("e4 e5 Nf3", 12000);
 
-const std::string PGN_A = Collection("d4 d5 c4", 12000);
-const std::string PGN_B = Collection("e4 e5 Nf3", 12000);
+// The settings, both books and both collections, in the directory the engines share.
+void Write_shared_files(Engine_process& engine) {
+  engine.Write_file("belvane.ini", INI);
+  engine.Write_file("bwhite", WHITE_BOOK);
+  engine.Write_file("bblack", BLACK_BOOK);
+  engine.Write_file("a.pgn", PGN_A);
+  engine.Write_file("b.pgn", PGN_B);
+}
 
 bool Start_engine(Engine_process& engine) {
   if (!engine.Start()) return false;
@@ -87,11 +82,7 @@ TEST(Shared_directory, SecondBookBuildIsRefusedAndTheBooksHoldExactlyTheBuildsTh
     SCOPED_TRACE("round " + std::to_string(round));
     const Temp_directory dir("shared");
     Engine_process first(SHARED_DIRECTORY, dir.Path());
-    first.Write_file("belvane.ini", INI);
-    first.Write_file("bwhite", WHITE_BOOK);
-    first.Write_file("bblack", BLACK_BOOK);
-    first.Write_file("a.pgn", PGN_A);
-    first.Write_file("b.pgn", PGN_B);
+    Write_shared_files(first);
     // From the second round on, a belvane.tmp of an earlier build lies there.
     if (round > 0) first.Write_file("belvane.tmp", "w 1. e4 e5 1-0\n");
     Engine_process second(SHARED_DIRECTORY, dir.Path());
@@ -204,11 +195,7 @@ TEST(Shared_directory, LockOutlivesTheIntermediateFileRemovedOrRenamed) {
     SCOPED_TRACE(c.name);
     const Temp_directory dir("shared");
     Engine_process first(SHARED_DIRECTORY, dir.Path());
-    first.Write_file("belvane.ini", INI);
-    first.Write_file("bwhite", WHITE_BOOK);
-    first.Write_file("bblack", BLACK_BOOK);
-    first.Write_file("a.pgn", PGN_A);
-    first.Write_file("b.pgn", PGN_B);
+    Write_shared_files(first);
     Engine_process second(SHARED_DIRECTORY, dir.Path());
     ASSERT_TRUE(Start_engine(first)) << first.All_output();
     ASSERT_TRUE(Start_engine(second)) << second.All_output();
