@@ -19,6 +19,7 @@
 
 #include "position/constants.h"
 #include "tests/robust/fuzz_support.h"
+#include "tests/robust/robust_session.h"
 #include "tests/support/engine_process.h"
 
 namespace {
@@ -99,18 +100,11 @@ Lines Started(Engine_process& engine) {
 
 // What the command printed before the engine answered the "protover 2" sent after it.
 Lines Answer_to(Engine_process& engine, const std::string& command) {
-  bool complete = false;
   engine.Send(command);
-  const Lines lines = engine.Lines_before_protover_answer(&complete, Fuzz_timeout_ms(ANSWER_MS));
-  EXPECT_TRUE(complete) << engine.All_output();
-  return lines;
+  return Lines_before_answer(engine, ANSWER_MS);
 }
 
-void Quit(Engine_process& engine) {
-  engine.Send("quit");
-  EXPECT_EQ(engine.Wait_exit(Fuzz_timeout_ms(ANSWER_MS)), 0);
-  EXPECT_EQ(engine.Error_output(), "");
-}
+void Quit(Engine_process& engine) { Expect_clean_quit(engine, ANSWER_MS); }
 
 const Endless_case ENDLESS_CASES[] = {
     {"ini_pagemap", "belvane.ini", PAGEMAP_LINK, "", "", With_first({SETTINGS_CUT, NO_KEY}, Start_up(16))},

@@ -17,6 +17,7 @@
 
 #include "driver/settings.h"
 #include "tests/robust/fuzz_support.h"
+#include "tests/robust/robust_session.h"
 #include "tests/support/book_build_watch.h"
 #include "tests/support/engine_process.h"
 #include "tests/support/temp_directory.h"
@@ -166,18 +167,9 @@ bool Stop_in_the_middle(Engine_process& engine, const std::string& book_director
   return !New_book_files(book_directory, "bwhite").empty();
 }
 
-Lines Answer(Engine_process& engine) {
-  bool complete = false;
-  const Lines lines = engine.Lines_before_protover_answer(&complete, Fuzz_timeout_ms(ANSWER_MS));
-  EXPECT_TRUE(complete) << engine.All_output();
-  return lines;
-}
+Lines Answer(Engine_process& engine) { return Lines_before_answer(engine, ANSWER_MS); }
 
-void Quit(Engine_process& engine) {
-  engine.Send("quit");
-  EXPECT_EQ(engine.Wait_exit(Fuzz_timeout_ms(ANSWER_MS)), 0);
-  EXPECT_EQ(engine.Error_output(), "");
-}
+void Quit(Engine_process& engine) { Expect_clean_quit(engine, ANSWER_MS); }
 
 enum Tmp_change { TMP_REMOVED, TMP_RENAMED, TMP_RENAMED_AND_MADE_AGAIN };
 
