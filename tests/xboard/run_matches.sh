@@ -143,7 +143,7 @@ increment=0
 per_game=$(awk -v b="$(seconds_of "$base")" -v i="$increment" 'BEGIN { print int(8 * b + 300 * i + 60) }')
 deadline=$((games * (per_game + pause_ms / 1000) + 60))
 
-echo "$games games at $control against $opponent, $busy busy loops beside; engine $engine"
+echo "a match of $games games at $control against $opponent, $busy busy loops beside; engine $engine"
 started=$(date +%s)
 HOME=$dir/home DISPLAY=:$display "$xboard" \
   -fcp "$engine" -fd "$dir/first" -scp "$opponent_command" -sd "$dir/second" \

@@ -49,7 +49,7 @@ const Clock_at_move* Lowest_clock(const std::vector<Clock_at_move>& clocks) {
 
 std::string Clock_text(const Clock_at_move& clock) {
   char text[160];
-  std::snprintf(text, sizeof(text), "game %d, move %d (%s): %.3f s left of %.3f s", clock.game, clock.move_number,
+  std::snprintf(text, sizeof(text), "game %d, its move %d (%s): %.3f s left of %.3f s", clock.game, clock.move_number,
                 clock.move.c_str(), static_cast<double>(clock.clock_left_ms) / 1000.0,
                 static_cast<double>(clock.clock_at_start_ms) / 1000.0);
   return text;

@@ -24,5 +24,5 @@ std::vector<Clock_at_move> Clocks_at_moves(const std::string& debug_log, const s
 // The move with the least clock left; nullptr for none.
 const Clock_at_move* Lowest_clock(const std::vector<Clock_at_move>& clocks);
 
-// "game 2, move 31 (e7e5): 0.042 s left of 0.517 s" and the like.
+// "game 2, its move 31 (e7e5): 0.042 s left of 0.517 s" and the like.
 std::string Clock_text(const Clock_at_move& clock);

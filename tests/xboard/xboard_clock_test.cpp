@@ -122,7 +122,7 @@ TEST(Clock_from_debug_log, EachMoveOfTheFirstProgramWithTheClockLeftWhenItArrive
   }
   const Clock_at_move* lowest = Lowest_clock(clocks);
   ASSERT_NE(lowest, nullptr);
-  EXPECT_EQ(Clock_text(*lowest), "game 1, move 2 (e4f5): 0.000 s left of 0.520 s");
+  EXPECT_EQ(Clock_text(*lowest), "game 1, its move 2 (e4f5): 0.000 s left of 0.520 s");
 }
 
 TEST(Clock_from_debug_log, TheOtherProgramsMovesAreItsOwn) {
@@ -160,7 +160,7 @@ TEST(Clock_from_debug_log, AClockAtOrBelowTheLeastIsAFaultNamingTheLowest) {
     const std::vector<std::string> faults = Faults_in_clocks({{"first", clocks}}, c.least_ms);
     ASSERT_EQ(faults.size(), c.faults);
     if (c.faults == 0) continue;
-    EXPECT_NE(faults[0].find("game 1, move 2 (e4f5): 0.000 s left"), std::string::npos) << faults[0];
+    EXPECT_NE(faults[0].find("game 1, its move 2 (e4f5): 0.000 s left"), std::string::npos) << faults[0];
   }
   EXPECT_NE(Faults_in_clocks({{"first", clocks}}, 9)[0].find("at 2 of its 5 moves"), std::string::npos);
   EXPECT_EQ(Faults_in_clocks({{"first", {}}}, 50), std::vector<std::string>{});
