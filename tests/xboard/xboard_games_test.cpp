@@ -1,9 +1,10 @@
 // Whole games under the real xboard, the front end the engine is made for, with
-// its own legality and claim checks on: against another engine with the colours
-// alternating, against itself out of its book, from a position set up through
-// "edit" and from an opening whose positions come back without their rights; and
-// an analysis as xboard runs one. In CI the programs must be there; elsewhere
-// the sessions are skipped without them.
+// its own legality and claim checks on, and the engine's clock read at each of
+// its moves: against another engine with the colours alternating, at 40 moves
+// in 20 s and at an increment, against itself out of its book, from a position
+// set up through "edit" and from an opening whose positions come back without
+// their rights; and an analysis as xboard runs one. In CI the programs must be
+// there; elsewhere the sessions are skipped without them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,6 +45,9 @@ class Under_xboard : public testing::Test {
       std::cout << "game " << i + 1 << ": " << g.tags.at("White") << " - " << g.tags.at("Black") << " "
                 << g.tags.at("Result") << " {" << g.ending << "} after " << g.full_moves << " moves\n";
     }
+    for (const auto& [role, clocks] : outcome.clocks)
+      if (const Clock_at_move* lowest = Lowest_clock(clocks))
+        std::cout << "the lowest clock of the " << role << " program at a move: " << Clock_text(*lowest) << "\n";
     std::cout << "the match took " << outcome.milliseconds / 1000.0 << " s\n";
     EXPECT_EQ(outcome.faults, std::vector<std::string>{})
         << "the end of xboard's debug log:\n" << outcome.debug_log_end;
@@ -59,6 +63,28 @@ TEST_F(Under_xboard, TwoGamesAgainstFairymaxWithTheColoursAlternating) {
   const Match_outcome outcome = Play(setup);
   ASSERT_EQ(outcome.games.size(), 2u);
   EXPECT_EQ(outcome.games[0].tags.at("White"), outcome.games[1].tags.at("Black"));
+}
+
+TEST_F(Under_xboard, GamesAtAnIncrementAgainstFairymaxKeepTimeOnTheClock) {
+  // A clock of 1 s and 0.5 s a move begins near one increment: spending the
+  // increment and a share of the clock on every move brings the clock to
+  // nothing within some twenty moves, and again every twenty moves or so, where
+  // any delay loses on time. Play must leave every move of the engine time on
+  // its clock (Play checks that), colours alternating.
+  Match_setup setup;
+  setup.games = 2;
+  setup.base_time = "0:01";
+  setup.increment = "0.5";
+  setup.pause_between_games_ms = 3000;
+  setup.deadline_seconds = 240;
+  const Match_outcome outcome = Play(setup);
+  ASSERT_EQ(outcome.games.size(), 2u);
+  EXPECT_EQ(outcome.games[0].tags.at("White"), outcome.games[1].tags.at("Black"));
+  // The clock was read at moves of both games.
+  const std::vector<Clock_at_move>& clocks = outcome.clocks.at("first");
+  ASSERT_FALSE(clocks.empty());
+  EXPECT_EQ(clocks.front().game, 1);
+  EXPECT_EQ(clocks.back().game, 2);
 }
 
 TEST_F(Under_xboard, AGameAgainstItselfOutOfItsBook) {

@@ -103,18 +103,19 @@ Match_outcome Play_xboard_match(const Xboard_tools& tools, const Match_setup& se
   if (!setup.start_fen.empty()) run.files["start.fen"] = setup.start_fen + "\n";
   if (!setup.openings_pgn.empty()) run.files["openings.pgn"] = setup.openings_pgn;
   run.options = [&](const std::string& dir) {
-    // Clocks short enough for the suite, yet long enough that a loaded machine
-    // running the sanitizer build leaves the programs time at the end of a
-    // control (at 40 moves in 10 s both engines lost games on time there); the
-    // move cap bounds a game.
+    // The move cap bounds a game.
     std::vector<std::string> options = {
         "-fcp", setup.first_program, "-fd", dir + "/first",
         "-scp", setup.against_itself ? std::string(BELVANE_EXE) : tools.fairymax, "-sd", dir + "/second",
-        "-mg", std::to_string(setup.games), "-mps", "40", "-tc", "0:20",
+        "-mg", std::to_string(setup.games), "-tc", setup.base_time,
         "-adjudicateDrawMoves", std::to_string(setup.draw_after_moves),
         "-matchPause", std::to_string(setup.pause_between_games_ms),
         "-testLegality", "true", "-testClaims", "true", "-autoCallFlag", "true",
         "-xponder", "-xanimate", "-saveGameFile", dir + "/games.pgn"};
+    if (setup.increment.empty())
+      options.insert(options.end(), {"-mps", std::to_string(setup.moves_per_control)});
+    else
+      options.insert(options.end(), {"-inc", setup.increment});
     if (!setup.start_fen.empty()) options.insert(options.end(), {"-lpf", dir + "/start.fen"});
     // Index -1: the next game of the file for each game of the match.
     if (!setup.openings_pgn.empty()) options.insert(options.end(), {"-lgf", dir + "/openings.pgn", "-lgi", "-1"});
@@ -130,10 +131,28 @@ Match_outcome Play_xboard_match(const Xboard_tools& tools, const Match_setup& se
   outcome.faults = result.faults;
   outcome.games = Parse_game_file(result.files["games.pgn"]);
   for (const std::string& f : Faults_in_games(outcome.games, setup.games, ENGINE_NAME)) outcome.faults.push_back(f);
+  for (const auto& [engine_dir, role] : run.engine_roles)
+    outcome.clocks[role] = Clocks_at_moves(result.debug_log, role);
+  for (const std::string& f : Faults_in_clocks(outcome.clocks, setup.least_clock_left_ms)) outcome.faults.push_back(f);
   outcome.debug_log_end = Last_lines(result.debug_log, DEBUG_LOG_END_LINES);
   outcome.debug_log = std::move(result.debug_log);
   outcome.milliseconds = result.milliseconds;
   return outcome;
+}
+
+std::vector<std::string> Faults_in_clocks(const std::map<std::string, std::vector<Clock_at_move>>& clocks,
+                                          long least_ms) {
+  std::vector<std::string> faults;
+  for (const auto& [role, moves] : clocks) {
+    const Clock_at_move* lowest = Lowest_clock(moves);
+    if (lowest == nullptr || lowest->clock_left_ms > least_ms) continue;
+    int below = 0;
+    for (const Clock_at_move& c : moves) below += c.clock_left_ms <= least_ms ? 1 : 0;
+    faults.push_back("the " + role + " program (" + ENGINE_NAME + ") had " + std::to_string(least_ms) +
+                     " ms or less left at " + std::to_string(below) + " of its " + std::to_string(moves.size()) +
+                     " moves, the least at " + Clock_text(*lowest));
+  }
+  return faults;
 }
 
 std::vector<std::vector<std::string>> Moves_sent_before_go(const std::string& debug_log, const std::string& role) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/xboard/xboard_clock.h"
 #include "tests/xboard/xboard_session.h"
 
 struct Match_setup {
@@ -23,6 +24,18 @@ struct Match_setup {
   std::string openings_pgn;
   int draw_after_moves = 50;              // xboard adjudicates a longer game a draw
   int pause_between_games_ms = 10000;     // xboard's own default
+  // The clock, as xboard's -tc takes it: moves_per_control moves in that time,
+  // or, with an increment (seconds, as xboard's -inc takes it), the whole game
+  // with that much added after each move. 40 moves in 20 s is short enough for
+  // the suite, yet long enough that a loaded machine running the sanitizer
+  // build leaves the programs time at the end of a control (at 40 moves in 10 s
+  // both engines lost games on time there).
+  std::string base_time = "0:20";
+  int moves_per_control = 40;
+  std::string increment;  // empty: none
+  // The engine plans to end no move with less than 100 ms on its clock; at
+  // least half of that must be left when each move of it arrives.
+  long least_clock_left_ms = 50;
 };
 
 struct Game_record {
@@ -34,6 +47,8 @@ struct Game_record {
 
 struct Match_outcome {
   std::vector<Game_record> games;
+  // For each program that is the engine, by role: its clock at each move.
+  std::map<std::string, std::vector<Clock_at_move>> clocks;
   std::vector<std::string> faults;  // empty for a clean match
   std::string debug_log;            // xboard's whole debug log
   std::string debug_log_end;        // its last lines
@@ -49,6 +64,11 @@ std::vector<Game_record> Parse_game_file(const std::string& text);
 // time, forfeits for an illegal move or a false claim. expected_games < 0: any number.
 std::vector<std::string> Faults_in_games(const std::vector<Game_record>& games, int expected_games,
                                          const std::string& engine_name);
+
+// A fault for each program whose clock at a move was not above least_ms, with
+// its lowest; none when no move of it is in the log.
+std::vector<std::string> Faults_in_clocks(const std::map<std::string, std::vector<Clock_at_move>>& clocks,
+                                          long least_ms);
 
 // For each game, the moves that xboard's debug log shows sent to the program of
 // a role before its first "go" of that game.
