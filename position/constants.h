@@ -135,8 +135,10 @@ constexpr int SUDDEN_DEATH_MOVES = 30;
 // What a move never plans to leave on the clock: the larger of a floor and a
 // share of the clock as the move begins. A move that reaches the flag at
 // exactly its allotment is lost to the first delay of a loaded machine or a
-// slow front end; the floor covers the last seconds, the share the rest.
-constexpr int64_t TIME_RESERVE_MIN_MS = 100;
+// slow front end; the floor covers the last seconds, the share the rest. Its
+// 200 ms are twice the least that would do, since on a loaded machine a
+// move's end has been seen to come more than a tenth of a second late.
+constexpr int64_t TIME_RESERVE_MIN_MS = 200;
 constexpr int64_t TIME_RESERVE_CLOCK_SHARE = 10;  // a tenth of the clock
 constexpr const char* SETTINGS_FILE_NAME = "belvane.ini";
 // Bytes of belvane.ini read at most, white space and zero bytes included (the

@@ -54,38 +54,41 @@ TEST(Time_allotment, Cases) {
   }
 }
 
-// The reserve: 100 ms, or a tenth of the clock when that is more, is never
+// The reserve: 200 ms, or a tenth of the clock when that is more, is never
 // planned away. Each control at both sides of the edge where it begins to bind;
 // on the free side the allotment is today's to the millisecond.
 TEST(Time_allotment, ReserveAtItsEdges) {
+  ASSERT_EQ(TIME_RESERVE_MIN_MS, 200);
+  ASSERT_EQ(TIME_RESERVE_CLOCK_SHARE, 10);
   const Allotment_case cases[] = {
-      // sudden death: a thirtieth binds only below about 103 ms
-      {"sudden death, 110 ms: free", {11, 0, 0, 0, 0, 0}, 3},
-      {"sudden death, 100 ms: nothing to spend", {10, 0, 0, 0, 0, 0}, 0},
+      // sudden death: a thirtieth binds only below about 207 ms
+      {"sudden death, 210 ms: free", {21, 0, 0, 0, 0, 0}, 7},
+      {"sudden death, 200 ms: nothing to spend", {20, 0, 0, 0, 0, 0}, 0},
       {"sudden death, 50 ms: nothing to spend", {5, 0, 0, 0, 0, 0}, 0},
-      // increment 0.5 s: the floor binds below 620 ms
-      {"0.5 s increment, 630 ms: free", {63, 0, 0, 0.5, 0, 0}, 521},
-      {"0.5 s increment, 620 ms: at the edge", {62, 0, 0, 0.5, 0, 0}, 520},
-      {"0.5 s increment, 610 ms: binds", {61, 0, 0, 0.5, 0, 0}, 510},
-      {"0.5 s increment, 520 ms", {52, 0, 0, 0.5, 0, 0}, 420},
+      // increment 0.5 s: the floor binds below about 724 ms
+      {"0.5 s increment, 730 ms: free", {73, 0, 0, 0.5, 0, 0}, 524},
+      {"0.5 s increment, 720 ms: binds", {72, 0, 0, 0.5, 0, 0}, 520},
+      {"0.5 s increment, 520 ms", {52, 0, 0, 0.5, 0, 0}, 320},
       {"0.5 s increment, 510 ms: the increment is no longer added", {51, 0, 0, 0.5, 0, 0}, 17},
       // increment 2 s: the tenth binds below about 2308 ms
       {"2 s increment, 2310 ms: free", {231, 0, 0, 2, 0, 0}, 2077},
       {"2 s increment, 2300 ms: the tenth binds", {230, 0, 0, 2, 0, 0}, 2070},
       {"2 s increment, 2100 ms", {210, 0, 0, 2, 0, 0}, 1890},
       // increment 0.1 s
-      {"0.1 s increment, 210 ms: free", {21, 0, 0, 0.1, 0, 0}, 107},
-      {"0.1 s increment, 200 ms: binds", {20, 0, 0, 0.1, 0, 0}, 100},
-      {"0.1 s increment, 150 ms", {15, 0, 0, 0.1, 0, 0}, 50},
+      {"0.1 s increment, 320 ms: free", {32, 0, 0, 0.1, 0, 0}, 110},
+      {"0.1 s increment, 310 ms: at the edge", {31, 0, 0, 0.1, 0, 0}, 110},
+      {"0.1 s increment, 300 ms: binds", {30, 0, 0, 0.1, 0, 0}, 100},
+      {"0.1 s increment, 250 ms", {25, 0, 0, 0.1, 0, 0}, 50},
       // moves per control, the last move of it: half the clock
       {"last of 40 moves, 300 s: free", {30000, 40, 39, 0, 0, 0}, 150000},
-      {"last of 40 moves, 200 ms: at the edge", {20, 40, 39, 0, 0, 0}, 100},
-      {"last of 40 moves, 190 ms: binds", {19, 40, 39, 0, 0, 0}, 90},
-      {"first of 40 moves, 110 ms: free", {11, 40, 0, 0, 0, 0}, 2},
-      {"first of 40 moves, 100 ms: nothing to spend", {10, 40, 0, 0, 0, 0}, 0},
+      {"last of 40 moves, 400 ms: at the edge", {40, 40, 39, 0, 0, 0}, 200},
+      {"last of 40 moves, 390 ms: binds", {39, 40, 39, 0, 0, 0}, 190},
+      {"first of 40 moves, 210 ms: free", {21, 40, 0, 0, 0, 0}, 5},
+      {"first of 40 moves, 200 ms: nothing to spend", {20, 40, 0, 0, 0, 0}, 0},
       // moves per control with an increment
-      {"40 moves and 1 s, 1200 ms: free", {120, 40, 0, 1, 0, 0}, 1029},
-      {"40 moves and 1 s, 1100 ms: binds", {110, 40, 0, 1, 0, 0}, 990},
+      {"40 moves and 1 s, 1300 ms: free", {130, 40, 0, 1, 0, 0}, 1031},
+      {"40 moves and 1 s, 1200 ms: binds", {120, 40, 0, 1, 0, 0}, 1000},
+      {"40 moves and 1 s, 1100 ms", {110, 40, 0, 1, 0, 0}, 900},
       {"last of 40 moves and 1 s, 2500 ms: at the edge", {250, 40, 39, 1, 0, 0}, 2250},
       {"last of 40 moves and 1 s, 2400 ms: the tenth binds", {240, 40, 39, 1, 0, 0}, 2160},
       // a fixed time per move is the user's own
@@ -107,7 +110,7 @@ TEST(Time_allotment, NoPlanLeavesLessThanTheReserve) {
       for (int cs = 0; cs <= 100000; cs += cs < 1000 ? 1 : 97) {
         const Allotment a = Time_allotment({cs, moves, moves == 0 ? 0 : moves - 1, plus, 0, 0});
         const int64_t clock_ms = static_cast<int64_t>(cs) * 10;
-        const int64_t reserve = std::max<int64_t>(100, clock_ms / 10);
+        const int64_t reserve = std::max<int64_t>(200, clock_ms / 10);
         EXPECT_LE(static_cast<int64_t>(a.time_limit), std::max<int64_t>(0, clock_ms - reserve))
             << cs << " cs, " << moves << " moves, +" << plus;
       }

@@ -149,21 +149,34 @@ TEST(Clock_from_debug_log, AMoveWithoutATimeBeforeItHasNoClock) {
   EXPECT_EQ(Lowest_clock({}), nullptr);
 }
 
-TEST(Clock_from_debug_log, AClockAtOrBelowTheLeastIsAFaultNamingTheLowest) {
+TEST(Clock_from_debug_log, HalfTheReserveAtAMoveIsTheLeastItMayLeave) {
+  const Reserve_rule engine = {TIME_RESERVE_MIN_MS, TIME_RESERVE_CLOCK_SHARE};
+  EXPECT_EQ(Least_clock_left_ms(engine, 0), TIME_RESERVE_MIN_MS / 2);
+  EXPECT_EQ(Least_clock_left_ms(engine, 1000), TIME_RESERVE_MIN_MS / 2);
+  EXPECT_EQ(Least_clock_left_ms(engine, 10000), 500);
+  EXPECT_EQ(Least_clock_left_ms({0, 10}, 1000), 50);
+}
+
+TEST(Clock_from_debug_log, AClockAtOrBelowHalfTheReserveIsAFaultNamingTheLowest) {
   const std::vector<Clock_at_move> clocks = Clocks_at_moves(LOG_PIECES, "first");
+  // A share too small to count: the floor alone is the reserve.
+  constexpr int64_t NO_SHARE = 1000000;
   struct Case {
-    long least_ms;
+    Reserve_rule reserve;
     std::size_t faults;
   };
-  for (const Case& c : std::vector<Case>{{-1, 0}, {0, 1}, {9, 1}, {50, 1}}) {
-    SCOPED_TRACE(c.least_ms);
-    const std::vector<std::string> faults = Faults_in_clocks({{"first", clocks}}, c.least_ms);
+  for (const Case& c : std::vector<Case>{{{0, NO_SHARE}, 1}, {{18, NO_SHARE}, 1}, {{100, NO_SHARE}, 1}, {{0, 10}, 1}}) {
+    SCOPED_TRACE(std::to_string(c.reserve.floor_ms) + " " + std::to_string(c.reserve.clock_share));
+    const std::vector<std::string> faults = Faults_in_clocks({{"first", clocks}}, c.reserve);
     ASSERT_EQ(faults.size(), c.faults);
     if (c.faults == 0) continue;
-    EXPECT_NE(faults[0].find("game 1, its move 2 (e4f5): 0.000 s left"), std::string::npos) << faults[0];
+    EXPECT_NE(faults[0].find("the least at game 1, its move 2 (e4f5): 0.000 s left"), std::string::npos) << faults[0];
   }
-  EXPECT_NE(Faults_in_clocks({{"first", clocks}}, 9)[0].find("at 2 of its 5 moves"), std::string::npos);
-  EXPECT_EQ(Faults_in_clocks({{"first", {}}}, 50), std::vector<std::string>{});
+  EXPECT_NE(Faults_in_clocks({{"first", clocks}}, {18, NO_SHARE})[0].find("at 2 of its 5 moves"), std::string::npos);
+  EXPECT_NE(Faults_in_clocks({{"first", clocks}}, {16, NO_SHARE})[0].find("at 1 of its 5 moves"), std::string::npos);
+  // 458 and 480 ms left, above half a reserve of 100 ms.
+  EXPECT_EQ(Faults_in_clocks({{"first", {clocks[0], clocks[2]}}}, {100, NO_SHARE}), std::vector<std::string>{});
+  EXPECT_EQ(Faults_in_clocks({{"first", {}}}, {100, NO_SHARE}), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -133,24 +133,32 @@ Match_outcome Play_xboard_match(const Xboard_tools& tools, const Match_setup& se
   for (const std::string& f : Faults_in_games(outcome.games, setup.games, ENGINE_NAME)) outcome.faults.push_back(f);
   for (const auto& [engine_dir, role] : run.engine_roles)
     outcome.clocks[role] = Clocks_at_moves(result.debug_log, role);
-  for (const std::string& f : Faults_in_clocks(outcome.clocks, setup.least_clock_left_ms)) outcome.faults.push_back(f);
+  for (const std::string& f : Faults_in_clocks(outcome.clocks, setup.reserve)) outcome.faults.push_back(f);
   outcome.debug_log_end = Last_lines(result.debug_log, DEBUG_LOG_END_LINES);
   outcome.debug_log = std::move(result.debug_log);
   outcome.milliseconds = result.milliseconds;
   return outcome;
 }
 
+long Least_clock_left_ms(const Reserve_rule& reserve, long clock_at_start_ms) {
+  return static_cast<long>(std::max<int64_t>(reserve.floor_ms, clock_at_start_ms / reserve.clock_share) / 2);
+}
+
 std::vector<std::string> Faults_in_clocks(const std::map<std::string, std::vector<Clock_at_move>>& clocks,
-                                          long least_ms) {
+                                          const Reserve_rule& reserve) {
   std::vector<std::string> faults;
   for (const auto& [role, moves] : clocks) {
-    const Clock_at_move* lowest = Lowest_clock(moves);
-    if (lowest == nullptr || lowest->clock_left_ms > least_ms) continue;
     int below = 0;
-    for (const Clock_at_move& c : moves) below += c.clock_left_ms <= least_ms ? 1 : 0;
-    faults.push_back("the " + role + " program (" + ENGINE_NAME + ") had " + std::to_string(least_ms) +
-                     " ms or less left at " + std::to_string(below) + " of its " + std::to_string(moves.size()) +
-                     " moves, the least at " + Clock_text(*lowest));
+    const Clock_at_move* first_below = nullptr;
+    for (const Clock_at_move& c : moves) {
+      if (c.clock_left_ms > Least_clock_left_ms(reserve, c.clock_at_start_ms)) continue;
+      ++below;
+      if (first_below == nullptr) first_below = &c;
+    }
+    if (below == 0) continue;
+    faults.push_back("the " + role + " program (" + ENGINE_NAME + ") had half its reserve or less left at " +
+                     std::to_string(below) + " of its " + std::to_string(moves.size()) + " moves, the first at " +
+                     Clock_text(*first_below) + "; the least at " + Clock_text(*Lowest_clock(moves)));
   }
   return faults;
 }

@@ -3,12 +3,24 @@
 // engine processes themselves, tell of it.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "tests/xboard/xboard_clock.h"
+#include "position/constants.h"
 #include "tests/xboard/xboard_session.h"
+
+// The reserve the engine keeps on its clock at a move: the larger of a floor
+// and a share of the clock as the move begins.
+struct Reserve_rule {
+  int64_t floor_ms;
+  int64_t clock_share;
+};
+// Half the reserve at a move that began with this clock: the least that must be
+// left when the move arrives.
+long Least_clock_left_ms(const Reserve_rule& reserve, long clock_at_start_ms);
 
 struct Match_setup {
   std::string first_program = BELVANE_EXE;  // the built engine, or something that runs it
@@ -33,9 +45,9 @@ struct Match_setup {
   std::string base_time = "0:20";
   int moves_per_control = 40;
   std::string increment;  // empty: none
-  // The engine plans to end no move with less than 100 ms on its clock; at
-  // least half of that must be left when each move of it arrives.
-  long least_clock_left_ms = 50;
+  // The engine plans to end no move with less than its reserve on the clock;
+  // at least half of it must be left when each move of it arrives.
+  Reserve_rule reserve = {TIME_RESERVE_MIN_MS, TIME_RESERVE_CLOCK_SHARE};
 };
 
 struct Game_record {
@@ -65,10 +77,10 @@ std::vector<Game_record> Parse_game_file(const std::string& text);
 std::vector<std::string> Faults_in_games(const std::vector<Game_record>& games, int expected_games,
                                          const std::string& engine_name);
 
-// A fault for each program whose clock at a move was not above least_ms, with
-// its lowest; none when no move of it is in the log.
+// A fault for each program whose clock at a move was not above half the
+// reserve at that move, with its lowest; none when no move of it is in the log.
 std::vector<std::string> Faults_in_clocks(const std::map<std::string, std::vector<Clock_at_move>>& clocks,
-                                          long least_ms);
+                                          const Reserve_rule& reserve);
 
 // For each game, the moves that xboard's debug log shows sent to the program of
 // a role before its first "go" of that game.
