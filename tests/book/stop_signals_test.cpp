@@ -27,9 +27,11 @@ void* Read_forever(void* descriptor) {
 
 // Sends the signal during a hold, to the whole process or to the reading
 // thread alone, writes the marker while still holding, and exits 0 if the
-// process is still there after the hold. (A signal slower than the pause
-// would end the process after the hold anyway: no run fails by the clock.)
-void Signal_during_hold(int signal_number, bool to_reader, const std::string& marker) {
+// process is still there long after the hold. A signal that a loaded machine
+// hands to the reader only after the hold ends the process then, as it must;
+// only a signal the hold swallowed reaches the exit, so no run fails by the
+// clock. An ignored signal ends nothing: there the process may exit at once.
+void Signal_during_hold(int signal_number, bool to_reader, const std::string& marker, bool wait_after = true) {
   static int reader_end = -1;
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0) _exit(2);
@@ -46,6 +48,7 @@ void Signal_during_hold(int signal_number, bool to_reader, const std::string& ma
     usleep(20000);
     std::ofstream(marker) << "held";
   }
+  for (int i = 0; wait_after && i < 1000; ++i) usleep(10000);
   _exit(0);
 }
 
@@ -67,7 +70,7 @@ TEST(Stop_signals_held, IgnoredSignalStaysIgnored) {
   EXPECT_EXIT(
       {
         std::signal(SIGHUP, SIG_IGN);
-        Signal_during_hold(SIGHUP, true, marker);
+        Signal_during_hold(SIGHUP, true, marker, false);
       },
       testing::ExitedWithCode(0), "");
   EXPECT_TRUE(std::filesystem::exists(marker));
