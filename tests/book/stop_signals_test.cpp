@@ -58,7 +58,13 @@ TEST(Stop_signals_held, SignalThatComesDuringTheHoldEndsTheProcessAfterIt) {
       SCOPED_TRACE(std::to_string(signal_number) + (to_reader ? " to the reader" : " to the process"));
       const Temp_directory dir("signals");
       const std::string marker = dir.File("written_during_hold");
-      EXPECT_EXIT(Signal_during_hold(signal_number, to_reader, marker), testing::KilledBySignal(signal_number), "");
+      // A shell's background job starts with SIGQUIT ignored, and the hold leaves an ignored signal alone.
+      EXPECT_EXIT(
+          {
+            std::signal(signal_number, SIG_DFL);
+            Signal_during_hold(signal_number, to_reader, marker);
+          },
+          testing::KilledBySignal(signal_number), "");
       EXPECT_TRUE(std::filesystem::exists(marker));
     }
   }
