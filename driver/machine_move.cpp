@@ -41,7 +41,8 @@ void Log_allotment(const Allotment& a) {
   Log_time("Time for analyze: not DWORD" + std::to_string(sudden_death_allotment));
 }
 
-void Set_time_limit() {
+// Returns the first iteration's limit.
+uint32_t Set_time_limit() {
   const Allotment a = Time_allotment(
       {engine_time, all_moves_game, make_moves_game, time_plus, ST_MODE, st_time});
   time_limit = a.time_limit;
@@ -51,6 +52,7 @@ void Set_time_limit() {
     Log_only(std::to_string(time_limit));
   }
   Log_allotment(a);
+  return a.first_iteration_limit;
 }
 
 // The claims after the engine's own move; play goes on after any of them. A
@@ -109,7 +111,13 @@ Allotment Time_allotment(const Clock_settings& clock) {
   const int64_t reserve = std::max(TIME_RESERVE_MIN_MS, a.clock_ms / TIME_RESERVE_CLOCK_SHARE);
   planned = std::min(planned, a.clock_ms - reserve);
   a.clock_part = Clamp_allotment(planned);
-  a.time_limit = clock.st_mode ? Clamp_allotment(static_cast<int64_t>(clock.st_time) * 10) : a.clock_part;
+  if (clock.st_mode) {
+    a.time_limit = Clamp_allotment(static_cast<int64_t>(clock.st_time) * 10);
+    a.first_iteration_limit = a.time_limit;
+  } else {
+    a.time_limit = a.clock_part;
+    a.first_iteration_limit = Clamp_allotment(std::max(planned, a.clock_ms / FIRST_ITERATION_CLOCK_SHARE));
+  }
   return a;
 }
 
@@ -144,17 +152,15 @@ void Table::Mashine_chod() {
   Clear_pv_table();
   time_begin = Tick_count();
   Log_time("Time for analyze: time_begin = " + std::to_string(time_begin));
-  Set_time_limit();
+  const uint32_t first_iteration_limit = Set_time_limit();
 
   Move_list list;
   cur_move_list = &list;
   Gen_legal_moves(side_to_move);
   Clear_ordering_tables();
 
-  // A fixed time per move is the user's to keep exactly; any other allotment
-  // may be eaten whole by the reserve, and a searched move still beats the first one generated.
   const Deepening_plan plan = {depth_limit, true, {-INFINITY_SCORE, INFINITY_SCORE}, 10, true, resign_on != 0,
-                               ST_MODE == 0};
+                               first_iteration_limit};
   const Deepening_result result = Deepen(*this, &list, plan);
   if (result.printed) {
     hint_move = result.expected_reply;

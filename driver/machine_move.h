@@ -23,6 +23,9 @@ struct Allotment {
   uint32_t time_limit;  // milliseconds the move may take
   int sudden_death;     // 1 when the clock covers the rest of the game
   uint32_t clock_part;  // the allotment before a fixed time per move replaces it
+  // Milliseconds the first iteration may take: with the clock's allotment,
+  // past it, up to half the clock; with a fixed time per move, that time.
+  uint32_t first_iteration_limit;
 };
 
 // Pure: the milliseconds one move may take, never negative whatever the front

@@ -140,6 +140,11 @@ constexpr int SUDDEN_DEATH_MOVES = 30;
 // move's end has been seen to come more than a tenth of a second late.
 constexpr int64_t TIME_RESERVE_MIN_MS = 200;
 constexpr int64_t TIME_RESERVE_CLOCK_SHARE = 10;  // a tenth of the clock
+// The first iteration may run past the allotment, so that an allotment eaten by
+// the reserve still gives a searched move; but in a position with many queens
+// it can take minutes, so the clock stops it at this share of itself, which
+// leaves the rest of the clock for the move to arrive.
+constexpr int64_t FIRST_ITERATION_CLOCK_SHARE = 2;  // half the clock
 constexpr const char* SETTINGS_FILE_NAME = "belvane.ini";
 // Bytes of belvane.ini read at most, white space and zero bytes included (the
 // default file has 67): a longer file is no settings file, and some regular

@@ -7,6 +7,7 @@
 #include "position/print.h"
 #include "search/search_constants.h"
 #include "search/search_globals.h"
+#include "search/stop.h"
 
 namespace {
 
@@ -78,9 +79,10 @@ Deepening_result Deepen(Table& pos, Move_list* list, const Deepening_plan& plan)
     result.expected_reply = vetka[0][1];
   };
 
-  // 0. Until the first iteration finishes, only input stops the search.
+  // 0. Until an iteration has finished, the first iteration's own limit holds.
   const uint32_t allotment = time_limit;
-  if (plan.finish_first_iteration) time_limit = NO_TIME_LIMIT;
+  time_limit = plan.first_iteration_limit;
+  bool finished = false;
 
   iter_depth = 1;
   while (list->count >= 2 && iter_depth <= plan.max_depth) {
@@ -94,7 +96,12 @@ Deepening_result Deepen(Table& pos, Move_list* list, const Deepening_plan& plan)
     // 2. One root search; a stopped one says nothing, so the list keeps the last order.
     result.score = pos.Root_search(pos, iter_depth, window.alpha, window.beta, list);
     result.root_searched = true;
-    if (stop_search) break;
+    if (stop_search) {
+      // 2a. A first iteration cut short by the clock has still searched some
+      //     moves whole, and the best of them beats the first one generated.
+      if (!finished && Allotment_used_up() && root_best_slot > 0) result.best = list->moves[root_best_slot];
+      break;
+    }
     Sort_root_moves(list, root_scores);
 
     // 3. Outside an aspiration window the same depth is searched again, wider.
@@ -106,6 +113,7 @@ Deepening_result Deepen(Table& pos, Move_list* list, const Deepening_plan& plan)
 
     // 4. A finished iteration names the best move so far, and gives the clock its say.
     result.best = list->moves[1];
+    finished = true;
     time_limit = allotment;
     print_line(result.score);
     if (plan.may_resign && result.score < RESIGN_SCORE) {

@@ -39,13 +39,16 @@ struct Deepening_plan {
   uint32_t ms_per_unit;  // of the thinking line's time
   bool log_windows;      // a log-only line with each root window
   bool may_resign;       // a finished iteration below RESIGN_SCORE ends the deepening
-  // The clock cannot stop the first iteration (input still can), so that an
-  // allotment of nothing still gives a searched move.
-  bool finish_first_iteration;
+  // The time limit until an iteration has finished, in place of the allotment:
+  // more than it where an allotment of nothing must still give a searched move,
+  // the allotment itself otherwise.
+  uint32_t first_iteration_limit;
 };
 
 struct Deepening_result {
-  Move best;            // slot 1 after the last finished iteration, else slot 1 as given
+  // Slot 1 after the last finished iteration; before any, the best move of a
+  // first iteration that the clock cut short, else slot 1 as given.
+  Move best;
   int score;            // of the last root search
   bool root_searched;
   bool resigned;

@@ -8,6 +8,7 @@
 // fresh copy, so that the caller can sort by the scores it leaves behind.
 int Table::Root_search(Table& pos, int depth, int alpha, int beta, Move_list* list) {
   ++TotalNodes;
+  root_best_slot = 0;
   if (Search_must_stop(STOP_AT_ROOT_MOVE)) return alpha;
   ++hash_age;
 
@@ -28,6 +29,7 @@ int Table::Root_search(Table& pos, int depth, int alpha, int beta, Move_list* li
       ++searched;
       if (alpha < DRAW_SCORE) {
         alpha = DRAW_SCORE;
+        root_best_slot = i;
         vetka[ply][ply] = m;
         length_vetka[ply] = ply + 1;
       }
@@ -48,6 +50,7 @@ int Table::Root_search(Table& pos, int depth, int alpha, int beta, Move_list* li
     --ply;
 
     if (score > alpha) {
+      if (!stop_search) root_best_slot = i;
       history_table[m.posFrom][m.posTo] += ROOT_ORDER_WEIGHT * depth;
       if (score >= beta) {
         order_key_table[m.posFrom][m.posTo] -= ROOT_ORDER_WEIGHT * depth;

@@ -5,6 +5,7 @@ uint32_t TotalNodes = 0;
 Move vetka[MAX_PLY][MAX_PLY];
 int length_vetka[MAX_PLY];
 int root_scores[MAX_MOVES];
+int root_best_slot = 0;
 int stop_search = 0;
 int quiesce_hears_input = 1;
 int follow_pv = 0;

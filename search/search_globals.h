@@ -11,6 +11,9 @@ extern uint32_t TotalNodes;
 extern Move vetka[MAX_PLY][MAX_PLY];
 extern int length_vetka[MAX_PLY];
 extern int root_scores[MAX_MOVES];
+// The slot of the root move that last raised alpha in a search of its own that
+// ran to its end, 0 before any: what a stopped root search has found.
+extern int root_best_slot;
 extern int stop_search;
 // 1 while waiting input may end a quiescence search; the evaluation test, which
 // runs it on its own and polls no input, clears it for its calls.

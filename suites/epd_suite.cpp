@@ -91,7 +91,8 @@ void Search_position(Epd_run& run) {
   stop_search = 0;
   Print_and_log("zapuskaem analiz.........");
   // Every depth with one window wide enough for any score, its time in milliseconds.
-  const Deepening_plan plan = {EPD_MAX_DEPTH, false, {-EPD_WINDOW, EPD_WINDOW}, 1, false, false, false};
+  const Deepening_plan plan = {EPD_MAX_DEPTH, false, {-EPD_WINDOW, EPD_WINDOW}, 1, false, false,
+                                time_limit};
   Deepen(run.pos, &run.list, plan);
 }
 

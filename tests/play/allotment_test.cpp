@@ -116,6 +116,33 @@ TEST(Time_allotment, NoPlanLeavesLessThanTheReserve) {
       }
 }
 
+// The first iteration may run past the clock's allotment, up to half the clock.
+TEST(Time_allotment, FirstIterationRunsPastTheAllotmentToHalfTheClock) {
+  const Allotment_case cases[] = {
+      // time_limit here is the first iteration's limit
+      {"50 ms, nothing to spend", {5, 0, 0, 0, 0, 0}, 25},
+      {"1 s sudden death", {100, 0, 0, 0, 0, 0}, 500},
+      {"0.5 s increment, 520 ms", {52, 0, 0, 0.5, 0, 0}, 320},
+      {"0.5 s increment, 730 ms", {73, 0, 0, 0.5, 0, 0}, 524},
+      {"40 moves, 300 s", {30000, 40, 0, 0, 0, 0}, 150000},
+      {"last of 40 moves, 300 s: the allotment is half", {30000, 40, 39, 0, 0, 0}, 150000},
+      {"last of 40 moves and 1 s, 2400 ms: the allotment is more", {240, 40, 39, 1, 0, 0}, 2160},
+      {"no clock", {0, 0, 0, 0, 0, 0}, 0},
+      {"a negative clock", {-100, 40, 0, 0, 0, 0}, 0},
+      {"analysis clock", {ANALYZE_TIME, 40, 0, 0, 0, 0}, MAX_U32},
+  };
+  for (const Allotment_case& c : cases) {
+    const Allotment a = Time_allotment(c.clock);
+    EXPECT_EQ(a.first_iteration_limit, c.time_limit) << c.what;
+    EXPECT_GE(a.first_iteration_limit, a.time_limit) << c.what;
+  }
+  // Never past what the clock holds, the increment aside.
+  for (int cs = 0; cs <= 100000; cs += cs < 1000 ? 1 : 97)
+    for (double plus : {0.0, 0.5, 2.0})
+      EXPECT_LE(Time_allotment({cs, 0, 0, plus, 0, 0}).first_iteration_limit, static_cast<uint32_t>(cs) * 10)
+          << cs << " +" << plus;
+}
+
 TEST(Time_allotment, NoMoveOfAControlSpendsTheWholeClock) {
   for (int moves = 1; moves <= MAX_MOVES_PER_CONTROL; ++moves)
     for (int made = -2; made <= MAX_MOVES_PER_CONTROL + 2; ++made) {

@@ -381,3 +381,24 @@ TEST_F(Machine, AClockOfOnlyReserveStillFinishesTheFirstIteration) {
 }
 
 }  // namespace
+
+// Eight queens a side: a first iteration here takes minutes, so the clock must
+// stop it. Any wait for the move of more than some seconds is no load but a
+// first iteration run to its end.
+TEST_F(Machine, TheClockStopsAFirstIterationThatWouldTakeMinutes) {
+  const std::string placement = "rnb2bkr/qqqqqqqq/6n1/8/8/6N1/QQQQQQQQ/RNB2BKR";
+  for (const char* clock : {"5", "100"}) {
+    SCOPED_TRACE(std::string("time ") + clock);
+    Engine engine;
+    ASSERT_TRUE(engine.Started());
+    std::vector<std::string> script = Join({"new", "force"}, Edit_script(placement));
+    script = Join(script, {"level 0 0:10 0", std::string("time ") + clock, std::string("otim ") + clock, "go"});
+    engine.Send_all(script);
+    std::string last;
+    engine.Until_move(&last, 10000);
+    ASSERT_EQ(last.rfind("move ", 0), 0u) << "no move within 10 s";
+    Referee referee(placement + " w - - 0 1");
+    EXPECT_TRUE(referee.Play(Move_word(last))) << last;
+    Finish(engine);
+  }
+}

@@ -69,7 +69,8 @@ Fixed_depth_result Deepen_to_fixed_depth(Table& pos, int depth) {
   Clear_ordering_tables();
 
   // The machine's move deepens this way, without its clock and resignation.
-  const Deepening_plan plan = {depth, true, {-INFINITY_SCORE, INFINITY_SCORE}, 10, false, false, false};
+  const Deepening_plan plan = {depth, true, {-INFINITY_SCORE, INFINITY_SCORE}, 10, false, false,
+                                time_limit};
   const Deepening_result result = Deepen(pos, &list, plan);
   const int stopped = stop_search;
   ply = 0;

@@ -1,0 +1,102 @@
+// The iterative deepening's clock: the first iteration's own limit, and the
+// move a first iteration that the clock cut short leaves. The clock here counts
+// nodes, so that every stop falls at the same place on any machine.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/clock.h"
+#include "position/globals.h"
+#include "position/hash.h"
+#include "position/history.h"
+#include "search/iterate.h"
+#include "search/search_constants.h"
+#include "search/search_globals.h"
+#include "tests/support/search_env.h"
+
+namespace {
+
+uint32_t Node_clock() { return TotalNodes; }
+
+std::string Text(const Move& m) { return std::string(square_names[m.posFrom]) + square_names[m.posTo]; }
+
+// White takes the queen that Black left standing; d1c1 is generated first.
+const char* const HANGING_QUEEN = "4k3/8/8/8/3q4/8/8/3QK3 w";
+
+class Deepening : public testing::Test {
+ protected:
+  void SetUp() override {
+    Prepare_engine();
+    Set_tick_source(Node_clock);
+  }
+  void TearDown() override {
+    Set_tick_source(nullptr);
+    Clear_game_history();
+    time_limit = NO_TIME_LIMIT;
+  }
+
+  // Deepens from scratch with the allotment and the first iteration's limit in nodes.
+  Deepening_result Run(const char* fen, int max_depth, uint32_t allotment, uint32_t first_iteration_limit) {
+    Clear_hash();
+    Clear_game_history();
+    Reset_search_state(0);
+    pos_ = Position(fen);
+    cur_move_list = &list_;
+    pos_.Gen_legal_moves(pos_.side_to_move);
+    first_generated_ = list_.moves[1];
+    time_begin = Tick_count();
+    time_limit = allotment;
+    const Deepening_plan plan = {max_depth, true, {-INFINITY_SCORE, INFINITY_SCORE}, 10, false, false,
+                                 first_iteration_limit};
+    return Deepen(pos_, &list_, plan);
+  }
+
+  Table pos_;
+  Move_list list_;
+  Move first_generated_;
+  Quiet_input quiet_;
+};
+
+TEST_F(Deepening, AFirstIterationCutShortPlaysTheBestMoveItFinished) {
+  // The least limit at which the first iteration runs whole.
+  uint32_t whole = 1;
+  for (; whole < 100000; ++whole) {
+    Run(HANGING_QUEEN, 1, whole, whole);
+    if (!stop_search) break;
+  }
+  ASSERT_FALSE(stop_search);
+  ASSERT_GT(whole, 2u);
+  ASSERT_EQ(Text(first_generated_), "d1c1");
+
+  // One node less: the last root moves are not searched, the capture was.
+  Deepening_result r = Run(HANGING_QUEEN, 1, whole - 1, whole - 1);
+  EXPECT_EQ(stop_search, 1);
+  EXPECT_FALSE(r.printed);
+  EXPECT_EQ(Text(r.best), "d1d4");
+
+  // Stopped before any root move was searched whole: the first one generated.
+  r = Run(HANGING_QUEEN, 1, 1, 1);
+  EXPECT_EQ(stop_search, 1);
+  EXPECT_EQ(root_best_slot, 0);
+  EXPECT_EQ(Text(r.best), "d1c1");
+}
+
+TEST_F(Deepening, TheFirstIterationsLimitHoldsUntilAnIterationHasFinished) {
+  // An allotment of nothing: the first iteration runs on its own limit, and
+  // the clock then stops the second at once.
+  Deepening_result r = Run(HANGING_QUEEN, 5, 0, NO_TIME_LIMIT);
+  EXPECT_EQ(stop_search, 1);
+  EXPECT_EQ(iter_depth, 2);
+  EXPECT_TRUE(r.printed);
+  EXPECT_EQ(Text(r.best), "d1d4");
+  EXPECT_EQ(time_limit, 0u);  // the allotment is back
+
+  // A limit of nothing stops the first iteration too.
+  r = Run(HANGING_QUEEN, 5, 0, 0);
+  EXPECT_EQ(stop_search, 1);
+  EXPECT_EQ(iter_depth, 1);
+  EXPECT_FALSE(r.printed);
+  EXPECT_EQ(Text(r.best), "d1c1");
+}
+
+}  // namespace
