@@ -112,7 +112,8 @@ Allotment Time_allotment(const Clock_settings& clock) {
   planned = std::min(planned, a.clock_ms - reserve);
   a.clock_part = Clamp_allotment(planned);
   if (clock.st_mode) {
-    a.time_limit = Clamp_allotment(static_cast<int64_t>(clock.st_time) * 10);
+    const int64_t fixed_ms = static_cast<int64_t>(clock.st_time) * 10;
+    a.time_limit = Clamp_allotment(std::max(fixed_ms - TIME_RESERVE_MIN_MS, fixed_ms / FIXED_TIME_LEAST_SHARE));
     a.first_iteration_limit = a.time_limit;
   } else {
     a.time_limit = a.clock_part;

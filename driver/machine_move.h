@@ -31,7 +31,8 @@ struct Allotment {
 // Pure: the milliseconds one move may take, never negative whatever the front
 // end sent. The clock's allotment never plans to leave less than a reserve on
 // it (TIME_RESERVE_MIN_MS, or a tenth of the clock when that is more): the
-// increment comes only after the move. "st" is kept exactly.
+// increment comes only after the move. A fixed time per move ends the reserve's
+// floor early, but spends at least half of its time.
 Allotment Time_allotment(const Clock_settings& clock);
 
 // The library step of the machine's move: while the game is in the library,

@@ -145,6 +145,9 @@ constexpr int64_t TIME_RESERVE_CLOCK_SHARE = 10;  // a tenth of the clock
 // it can take minutes, so the clock stops it at this share of itself, which
 // leaves the rest of the clock for the move to arrive.
 constexpr int64_t FIRST_ITERATION_CLOCK_SHARE = 2;  // half the clock
+// A fixed time per move ends the reserve's floor early, as the front end's
+// clock runs out at its end; but it keeps at least this share of the time.
+constexpr int64_t FIXED_TIME_LEAST_SHARE = 2;  // half the time
 constexpr const char* SETTINGS_FILE_NAME = "belvane.ini";
 // Bytes of belvane.ini read at most, white space and zero bytes included (the
 // default file has 67): a longer file is no settings file, and some regular

@@ -28,8 +28,8 @@ TEST(Time_allotment, Cases) {
       {"increment not below the clock", {100, 0, 0, 2, 0, 0}, 33},
       {"fractional increment", {6000, 0, 0, 0.5, 0, 0}, 2500},
       {"increment to the hundredth", {30000, 40, 0, 2.25, 0, 0}, 7317 + 2250},
-      {"fixed time per move", {30000, 40, 0, 0, 1, 500}, 5000},
-      {"fixed time ignores the clock", {-500, 40, 0, 0, 1, 500}, 5000},
+      {"fixed time per move", {30000, 40, 0, 0, 1, 500}, 4800},
+      {"fixed time ignores the clock", {-500, 40, 0, 0, 1, 500}, 4800},
       {"last move of the control", {30000, 40, 39, 0, 0, 0}, 150000},
       {"negative clock", {-100, 40, 0, 0, 0, 0}, 0},
       {"very negative clock", {-2147483647 - 1, 0, 0, 5, 0, 0}, 0},
@@ -91,8 +91,8 @@ TEST(Time_allotment, ReserveAtItsEdges) {
       {"40 moves and 1 s, 1100 ms", {110, 40, 0, 1, 0, 0}, 900},
       {"last of 40 moves and 1 s, 2500 ms: at the edge", {250, 40, 39, 1, 0, 0}, 2250},
       {"last of 40 moves and 1 s, 2400 ms: the tenth binds", {240, 40, 39, 1, 0, 0}, 2160},
-      // a fixed time per move is the user's own
-      {"st 5 with 50 ms on the clock", {5, 40, 0, 0, 1, 500}, 5000},
+      // a fixed time per move reads no clock but its own
+      {"st 5 with 50 ms on the clock", {5, 40, 0, 0, 1, 500}, 4800},
   };
   for (const Allotment_case& c : cases) {
     const Allotment a = Time_allotment(c.clock);
@@ -114,6 +114,30 @@ TEST(Time_allotment, NoPlanLeavesLessThanTheReserve) {
         EXPECT_LE(static_cast<int64_t>(a.time_limit), std::max<int64_t>(0, clock_ms - reserve))
             << cs << " cs, " << moves << " moves, +" << plus;
       }
+}
+
+// A fixed time per move ends the reserve's floor before its time is up, but
+// spends at least half of it. "time" replaces the st seconds, so under xboard
+// the time is whatever the front end's clock holds.
+TEST(Time_allotment, FixedTimeKeepsTheFloorAndHalfItsTime) {
+  const Allotment_case cases[] = {
+      {"st 1", {30000, 40, 0, 0, 1, 100}, 800},
+      {"st 30", {30000, 40, 0, 0, 1, 3000}, 29800},
+      {"xboard's st 1 with time 99", {99, 40, 0, 0, 1, 99}, 790},
+      {"410 ms: the floor binds", {41, 40, 0, 0, 1, 41}, 210},
+      {"400 ms: at the edge", {40, 40, 0, 0, 1, 40}, 200},
+      {"390 ms: half of it", {39, 40, 0, 0, 1, 39}, 195},
+      {"200 ms: half of it", {20, 40, 0, 0, 1, 20}, 100},
+      {"10 ms", {1, 40, 0, 0, 1, 1}, 5},
+      {"st 0", {30000, 40, 0, 0, 1, 0}, 0},
+      {"a negative time", {30000, 40, 0, 0, 1, -100}, 0},
+  };
+  for (const Allotment_case& c : cases) {
+    const Allotment a = Time_allotment(c.clock);
+    EXPECT_EQ(a.time_limit, c.time_limit) << c.what;
+    // Nothing runs past a fixed time, the first iteration neither.
+    EXPECT_EQ(a.first_iteration_limit, c.time_limit) << c.what;
+  }
 }
 
 // The first iteration may run past the clock's allotment, up to half the clock.

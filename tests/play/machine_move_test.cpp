@@ -128,7 +128,9 @@ TEST_F(Machine, FixedSecondPerMove) {
   const long elapsed = Milliseconds_since(start);
   ASSERT_EQ(last.rfind("move ", 0), 0u);
   EXPECT_TRUE(Referee().Play(Move_word(last)));
-  EXPECT_GE(elapsed, 900);
+  // The second less the reserve's floor, which leaves the front end's flag room;
+  // the coarse clock may start its count a few milliseconds late.
+  EXPECT_GE(elapsed, 780);
   EXPECT_LE(elapsed, 20000);
   ASSERT_FALSE(lines.empty());
   // Iterations end by the clock: none is reported finished well after the second.
@@ -339,7 +341,8 @@ TEST_F(Machine, DiagnosticLinesGoToTheLog) {
   at = find_from(at, ">>>>>>> Used time: ");
   at = find_from(at, "ST_MODE IN Table::Mashine_chod()");
   ASSERT_LT(at + 1, log.size());
-  EXPECT_EQ(log[at + 1], "5000");
+  // 5 s a move, less the reserve's floor.
+  EXPECT_EQ(log[at + 1], "4800");
   EXPECT_EQ(log[at + 3], ">>>>>>> Time for analyze: make_moves_game = 1");
 }
 
