@@ -54,6 +54,25 @@ TEST_F(Output, PiecesAndWholeLinesReachBothStreamsAlike) {
   EXPECT_EQ(Log(), printed);
 }
 
+// A line printed in pieces reaches the log in one write once it is out whole,
+// so that no move line waits behind the file system; the log's bytes stay in
+// the order they were printed, a diagnostic line between the pieces included.
+TEST_F(Output, ALineInPiecesReachesTheLogOnceItIsOut) {
+  add_info_in_log = 1;
+  testing::internal::CaptureStdout();
+  Print_piece("move ");
+  Print_piece("e2e4 ");
+  EXPECT_FALSE(Log_exists());
+  Print_end_line();
+  EXPECT_EQ(Log(), "move e2e4 \n");
+  Print_piece("1 20 0 ");
+  Log_only("between");
+  Print_piece("d2d4 ");
+  Print_and_log("and a whole line");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "move e2e4 \n1 20 0 d2d4 and a whole line\n");
+  EXPECT_EQ(Log(), "move e2e4 \n1 20 0 between\nd2d4 and a whole line\n");
+}
+
 TEST_F(Output, LogOnlyLinesNeedBothSwitches) {
   testing::internal::CaptureStdout();
   Log_only("first");
