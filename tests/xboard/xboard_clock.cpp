@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 
 #include "tests/xboard/xboard_session.h"
 
@@ -12,6 +13,9 @@ std::vector<Clock_at_move> Clocks_at_moves(const std::string& debug_log, const s
   // the game is under way.
   bool new_sent = false, time_sent = false;
   long sent_ms = 0, sent_clock_ms = 0;
+  int depth = 0;
+  // depth, score, centiseconds, nodes, then the line
+  const std::regex thinking(R"(^(\d+) -?\d+ \d+ \d+( .*)?$)");
   for (const Traffic_line& line : Traffic(debug_log)) {
     if (line.role != role) continue;
     if (line.sent && line.text == "new") {
@@ -27,14 +31,17 @@ std::vector<Clock_at_move> Clocks_at_moves(const std::string& debug_log, const s
         new_sent = false;
       }
       time_sent = true;
+      depth = 0;
       sent_ms = line.ms;
       sent_clock_ms = centiseconds * 10;
+    } else if (!line.sent && time_sent && std::regex_match(line.text, thinking)) {
+      depth = std::atoi(line.text.c_str());
     } else if (!line.sent && line.text.rfind("move ", 0) == 0 && time_sent) {
       time_sent = false;
       std::string move = line.text.substr(5);
       while (!move.empty() && move.back() == ' ') move.pop_back();
       const long used = line.ms - sent_ms;
-      clocks.push_back({game, ++moves_in_game, move, sent_clock_ms, used, sent_clock_ms - used});
+      clocks.push_back({game, ++moves_in_game, move, sent_clock_ms, used, sent_clock_ms - used, depth});
     }
   }
   return clocks;
@@ -53,4 +60,11 @@ std::string Clock_text(const Clock_at_move& clock) {
                 clock.move.c_str(), static_cast<double>(clock.clock_left_ms) / 1000.0,
                 static_cast<double>(clock.clock_at_start_ms) / 1000.0);
   return text;
+}
+
+std::string Clock_detail(const Clock_at_move& clock) {
+  char text[80];
+  std::snprintf(text, sizeof(text), ", %.3f s used, depth %d", static_cast<double>(clock.used_ms) / 1000.0,
+                clock.depth);
+  return Clock_text(clock) + text;
 }

@@ -15,6 +15,9 @@ struct Clock_at_move {
   // Left when the move arrived, before the increment: whole centiseconds sent,
   // so up to 10 ms below xboard's own figure.
   long clock_left_ms = 0;
+  // The depth of the last thinking line the program printed before the move; 0
+  // when it printed none (no iteration finished).
+  int depth = 0;
 };
 
 // Each move of the program of a role ("first", "second") that followed a
@@ -26,3 +29,5 @@ const Clock_at_move* Lowest_clock(const std::vector<Clock_at_move>& clocks);
 
 // "game 2, its move 31 (e7e5): 0.042 s left of 0.517 s" and the like.
 std::string Clock_text(const Clock_at_move& clock);
+// The same with the time used and the depth reached: "..., 0.475 s used, depth 7".
+std::string Clock_detail(const Clock_at_move& clock);

@@ -99,15 +99,16 @@ struct Expected_clock {
   int game, move_number;
   const char* move;
   long at_start, used, left;
+  int depth;
 };
 
 TEST(Clock_from_debug_log, EachMoveOfTheFirstProgramWithTheClockLeftWhenItArrived) {
   const std::vector<Expected_clock> expected = {
-      {1, 1, "d2d4", 1000, 542, 458},  // after "go"
-      {1, 2, "e4f5", 520, 520, 0},     // the whole clock but the increment spent
-      {1, 3, "b1a3", 500, 20, 480},
-      {1, 4, "a5a6", 530, 521, 9},     // the last move before the game ends
-      {2, 1, "d7d5", 1000, 544, 456},  // the next game; a "time" pending at the end is no move
+      {1, 1, "d2d4", 1000, 542, 458, 9},  // after "go"
+      {1, 2, "e4f5", 520, 520, 0, 8},     // the whole clock but the increment spent
+      {1, 3, "b1a3", 500, 20, 480, 7},
+      {1, 4, "a5a6", 530, 521, 9, 0},     // the last move before the game ends, no thinking line
+      {2, 1, "d7d5", 1000, 544, 456, 0},  // the next game; a "time" pending at the end is no move
   };
   const std::vector<Clock_at_move> clocks = Clocks_at_moves(LOG_PIECES, "first");
   ASSERT_EQ(clocks.size(), expected.size());
@@ -119,6 +120,7 @@ TEST(Clock_from_debug_log, EachMoveOfTheFirstProgramWithTheClockLeftWhenItArrive
     EXPECT_EQ(clocks[i].clock_at_start_ms, expected[i].at_start);
     EXPECT_EQ(clocks[i].used_ms, expected[i].used);
     EXPECT_EQ(clocks[i].clock_left_ms, expected[i].left);
+    EXPECT_EQ(clocks[i].depth, expected[i].depth);
   }
   const Clock_at_move* lowest = Lowest_clock(clocks);
   ASSERT_NE(lowest, nullptr);
@@ -173,6 +175,12 @@ TEST(Clock_from_debug_log, AClockAtOrBelowHalfTheReserveIsAFaultNamingTheLowest)
     EXPECT_NE(faults[0].find("the least at game 1, its move 2 (e4f5): 0.000 s left"), std::string::npos) << faults[0];
   }
   EXPECT_NE(Faults_in_clocks({{"first", clocks}}, {18, NO_SHARE})[0].find("at 2 of its 5 moves"), std::string::npos);
+  // Every move below the bound is named with its time used and depth.
+  const std::string each = Faults_in_clocks({{"first", clocks}}, {18, NO_SHARE})[0];
+  EXPECT_NE(each.find("\n  game 1, its move 2 (e4f5): 0.000 s left of 0.520 s, 0.520 s used, depth 8\n"
+                      "  game 1, its move 4 (a5a6): 0.009 s left of 0.530 s, 0.521 s used, depth 0"),
+            std::string::npos)
+      << each;
   EXPECT_NE(Faults_in_clocks({{"first", clocks}}, {16, NO_SHARE})[0].find("at 1 of its 5 moves"), std::string::npos);
   // 458 and 480 ms left, above half a reserve of 100 ms.
   EXPECT_EQ(Faults_in_clocks({{"first", {clocks[0], clocks[2]}}}, {100, NO_SHARE}), std::vector<std::string>{});

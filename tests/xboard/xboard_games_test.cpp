@@ -87,6 +87,26 @@ TEST_F(Under_xboard, GamesAtAnIncrementAgainstFairymaxKeepTimeOnTheClock) {
   EXPECT_EQ(clocks.back().game, 2);
 }
 
+TEST_F(Under_xboard, AGameAtOneSecondAMoveAgainstItself) {
+  // xboard's fixed time per move sends "st 1" and then "time 100" before every
+  // move, which replaces the second: the engine must end each move with time
+  // to spare (Play checks that at both programs' moves). fairymax loses on
+  // time at this control, so the engine plays itself.
+  Match_setup setup;
+  setup.against_itself = true;
+  setup.time_per_move = "0:01";
+  setup.draw_after_moves = 40;
+  setup.deadline_seconds = 240;
+  const Match_outcome outcome = Play(setup);
+  ASSERT_EQ(outcome.games.size(), 1u);
+  for (const char* role : {"first", "second"}) {
+    const std::vector<Clock_at_move>& clocks = outcome.clocks.at(role);
+    EXPECT_GE(clocks.size(), 10u) << role;
+    // Each move had the second, as xboard sent it.
+    for (const Clock_at_move& c : clocks) EXPECT_EQ(c.clock_at_start_ms, 1000) << role << " " << Clock_text(c);
+  }
+}
+
 TEST_F(Under_xboard, AGameAgainstItselfOutOfItsBook) {
   // Both sides follow the one line of the book, castling included, until it ends.
   const std::string line = "e2e4e7e5g1f3b8c6f1c4f8c5e1g1g8f6\n";

@@ -107,15 +107,17 @@ Match_outcome Play_xboard_match(const Xboard_tools& tools, const Match_setup& se
     std::vector<std::string> options = {
         "-fcp", setup.first_program, "-fd", dir + "/first",
         "-scp", setup.against_itself ? std::string(BELVANE_EXE) : tools.fairymax, "-sd", dir + "/second",
-        "-mg", std::to_string(setup.games), "-tc", setup.base_time,
+        "-mg", std::to_string(setup.games),
         "-adjudicateDrawMoves", std::to_string(setup.draw_after_moves),
         "-matchPause", std::to_string(setup.pause_between_games_ms),
         "-testLegality", "true", "-testClaims", "true", "-autoCallFlag", "true",
         "-xponder", "-xanimate", "-saveGameFile", dir + "/games.pgn"};
-    if (setup.increment.empty())
-      options.insert(options.end(), {"-mps", std::to_string(setup.moves_per_control)});
+    if (!setup.time_per_move.empty())
+      options.insert(options.end(), {"-st", setup.time_per_move});
+    else if (setup.increment.empty())
+      options.insert(options.end(), {"-tc", setup.base_time, "-mps", std::to_string(setup.moves_per_control)});
     else
-      options.insert(options.end(), {"-inc", setup.increment});
+      options.insert(options.end(), {"-tc", setup.base_time, "-inc", setup.increment});
     if (!setup.start_fen.empty()) options.insert(options.end(), {"-lpf", dir + "/start.fen"});
     // Index -1: the next game of the file for each game of the match.
     if (!setup.openings_pgn.empty()) options.insert(options.end(), {"-lgf", dir + "/openings.pgn", "-lgi", "-1"});
@@ -148,17 +150,17 @@ std::vector<std::string> Faults_in_clocks(const std::map<std::string, std::vecto
                                           const Reserve_rule& reserve) {
   std::vector<std::string> faults;
   for (const auto& [role, moves] : clocks) {
-    int below = 0;
-    const Clock_at_move* first_below = nullptr;
-    for (const Clock_at_move& c : moves) {
-      if (c.clock_left_ms > Least_clock_left_ms(reserve, c.clock_at_start_ms)) continue;
-      ++below;
-      if (first_below == nullptr) first_below = &c;
-    }
-    if (below == 0) continue;
+    std::vector<const Clock_at_move*> below;
+    for (const Clock_at_move& c : moves)
+      if (c.clock_left_ms <= Least_clock_left_ms(reserve, c.clock_at_start_ms)) below.push_back(&c);
+    if (below.empty()) continue;
+    // Each such move with its time and depth, so that a failure tells its own cause.
+    std::string each;
+    for (const Clock_at_move* c : below) each += "\n  " + Clock_detail(*c);
     faults.push_back("the " + role + " program (" + ENGINE_NAME + ") had half its reserve or less left at " +
-                     std::to_string(below) + " of its " + std::to_string(moves.size()) + " moves, the first at " +
-                     Clock_text(*first_below) + "; the least at " + Clock_text(*Lowest_clock(moves)));
+                     std::to_string(below.size()) + " of its " + std::to_string(moves.size()) +
+                     " moves, the first at " + Clock_text(*below.front()) + "; the least at " +
+                     Clock_text(*Lowest_clock(moves)) + "; each of them:" + each);
   }
   return faults;
 }

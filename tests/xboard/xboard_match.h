@@ -45,6 +45,9 @@ struct Match_setup {
   std::string base_time = "0:20";
   int moves_per_control = 40;
   std::string increment;  // empty: none
+  // A fixed time per move as xboard's -st takes it (minutes, or "0:01" for a
+  // second), in place of the clock above. Empty: none.
+  std::string time_per_move;
   // The engine plans to end no move with less than its reserve on the clock;
   // at least half of it must be left when each move of it arrives.
   Reserve_rule reserve = {TIME_RESERVE_MIN_MS, TIME_RESERVE_CLOCK_SHARE};
