@@ -14,6 +14,8 @@
 #include "position/pieces.h"
 #include "position/table.h"
 
+void (*books_found_hook)() = nullptr;
+
 namespace {
 
 constexpr bool Is_blank(int c) {
@@ -329,6 +331,7 @@ int Prepare_books(Library_books& books, const Held_directory& work, File_lock_re
                   " are one file: createbook refused");
     return 0;
   }
+  if (books_found_hook != nullptr) books_found_hook();
   // Books shared by link with another directory are held against its builds too.
   const char* busy = nullptr;
   if (!Lock_book_directory(books.white, work, work_lock, nullptr, false, &books.white_locked)) {
@@ -340,6 +343,16 @@ int Prepare_books(Library_books& books, const Held_directory& work, File_lock_re
   if (busy != nullptr) {
     Print_and_log(std::string("Another book build is running in the directory of ") + busy +
                   ": createbook refused");
+    return 0;
+  }
+  // A build that held a directory before this one took its lock may have
+  // replaced the book that Find opened: read the one it left.
+  if (!books.white.Reopen()) {
+    Print_and_log(Library_failure(LIBRARY_WHITE_FILE));
+    return 0;
+  }
+  if (!books.black.Reopen()) {
+    Print_and_log(Library_failure(LIBRARY_BLACK_FILE));
     return 0;
   }
   return 1;

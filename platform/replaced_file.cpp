@@ -72,6 +72,14 @@ int Replaced_file::Find(const char* name) {
   const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
   name_ = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name_.empty() || !directory_.Open(directory.c_str())) return 0;
+  return Open_file();
+}
+
+int Replaced_file::Reopen() { return directory_.Descriptor() >= 0 && Open_file(); }
+
+int Replaced_file::Open_file() {
+  if (old_fd_ >= 0) close(old_fd_);
+  old_fd_ = -1;
   // Writable, so that a file the user made read-only stays unchanged; never
   // blocking, for a FIFO; never through a link that appeared since.
   const int fd = openat(directory_.Descriptor(), name_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

@@ -23,6 +23,11 @@ class Replaced_file {
   // they lead to. 1 when that is a regular file open to writing, or when no
   // file is there yet (the replacement then makes it).
   int Find(const char* name);
+  // Opens the file again by its name in that directory, as Find does: the
+  // file whose bytes the new one starts with. Called once the directory's lock
+  // is held, so that the bytes are those that the last replacement by another
+  // holder of the lock left, not those of a file it has replaced since Find.
+  int Reopen();
   // The directory the file is replaced in, for its lock.
   Held_directory& Directory() { return directory_; }
   const Held_directory& Directory() const { return directory_; }
@@ -43,6 +48,7 @@ class Replaced_file {
 
  private:
   friend int Commit_replacements(Replaced_file* const files[], int count);
+  int Open_file();
   void Remove_leftovers();
 
   Held_directory directory_;
