@@ -95,11 +95,9 @@ bool Engine_process::Launch(const std::string* input_file) {
       }
     }
     // The engine must see the default dispositions, whatever the test runner set.
-    std::signal(SIGPIPE, SIG_DFL);
-    std::signal(SIGINT, SIG_DFL);
+    for (int signal_number : {SIGPIPE, SIGINT, SIGXFSZ}) std::signal(signal_number, SIG_DFL);
     if (chdir(dir_.c_str()) != 0) _exit(126);
     if (file_size_limit_ >= 0) {
-      std::signal(SIGXFSZ, SIG_IGN);
       const rlimit limit = {static_cast<rlim_t>(file_size_limit_), static_cast<rlim_t>(file_size_limit_)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
     }

@@ -28,7 +28,8 @@ class Engine_process {
   Engine_process& operator=(const Engine_process&) = delete;
 
   // For the next start: no file the engine writes may grow past this many
-  // bytes; a write beyond fails as on a full disk (the signal is ignored).
+  // bytes, as under `ulimit -f`. The engine gets the signal's default action,
+  // which would end it: it must ignore the signal itself.
   void Limit_file_size(long bytes) { file_size_limit_ = bytes; }
 
   // Starts the engine in the directory; false when it could not be started.
