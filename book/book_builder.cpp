@@ -14,6 +14,8 @@
 #include "position/pieces.h"
 #include "position/table.h"
 
+void (*books_found_hook)() = nullptr;
+
 namespace {
 
 constexpr bool Is_blank(int c) {
@@ -329,6 +331,7 @@ int Prepare_books(Library_books& books, const Held_directory& work, File_lock_re
                   " are one file: createbook refused");
     return 0;
   }
+  if (books_found_hook != nullptr) books_found_hook();
   // Books shared by link with another directory are held against its builds too.
   const char* busy = nullptr;
   if (!Lock_book_directory(books.white, work, work_lock, nullptr, false, &books.white_locked)) {
@@ -340,6 +343,16 @@ int Prepare_books(Library_books& books, const Held_directory& work, File_lock_re
   if (busy != nullptr) {
     Print_and_log(std::string("Another book build is running in the directory of ") + busy +
                   ": createbook refused");
+    return 0;
+  }
+  // A build that held a directory before this one took its lock may have
+  // replaced the book that Find opened: read the one it left.
+  if (!books.white.Reopen()) {
+    Print_and_log(Library_failure(LIBRARY_WHITE_FILE));
+    return 0;
+  }
+  if (!books.black.Reopen()) {
+    Print_and_log(Library_failure(LIBRARY_BLACK_FILE));
     return 0;
   }
   return 1;
@@ -369,12 +382,25 @@ int Replace_books(Library_books& books, FILE* tmp) {
     return 0;
   }
   Replaced_file* const both[] = {&books.white, &books.black};
-  const int replaced = Commit_replacements(both, 2);
-  if (replaced < 2) {
-    Print_and_log(Library_failure(replaced == 0 ? LIBRARY_WHITE_FILE : LIBRARY_BLACK_FILE));
-    return 0;
+  const char* const names[] = {LIBRARY_WHITE_FILE, LIBRARY_BLACK_FILE};
+  const Commit_result result = Commit_replacements(both, 2);
+  switch (result.outcome) {
+    case COMMIT_DONE:
+      return 1;
+    case COMMIT_NO_SECOND_NAME:
+      // Without it a failed second rename could not be undone.
+      Print_and_log(std::string("Can't keep the old ") + names[result.file] +
+                    " under a second name: createbook refused");
+      return 0;
+    default:
+      if (result.not_put_back < 0) {
+        Print_and_log(Library_failure(names[result.file]));
+      } else {
+        Print_and_log(Library_failure(names[result.file]) + ", and the old " + names[result.not_put_back] +
+                      " could not be put back: " + names[result.not_put_back] + " holds this build's lines");
+      }
+      return 0;
   }
-  return 1;
 }
 
 // Stage 1 into belvane.tmp, which this build holds, then stage 2. Returns 1

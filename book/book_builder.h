@@ -4,3 +4,8 @@
 #pragma once
 
 void Create_book(const char* pgn_name);
+
+// For in-process tests alone, to act at a moment no outside watcher can catch:
+// called once both books are found, before the locks of their directories are
+// taken. Null in the engine.
+extern void (*books_found_hook)();

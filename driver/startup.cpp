@@ -20,10 +20,13 @@
 #include "tablebases/tb_probe.h"
 
 // A front end sends SIGINT on this protocol by default, and a front end that
-// goes away must not kill the engine in the middle of a write.
+// goes away must not kill the engine in the middle of a write. A write past a
+// file-size limit fails like one on a full disk, which the engine reports,
+// instead of ending it without a word.
 void Set_up_signals() {
   std::signal(SIGINT, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void Print_banner() {

@@ -18,6 +18,7 @@ constexpr mode_t PERMISSION_BITS = 07777;
 constexpr int MAX_LINK_HOPS = 40;  // as many as the system itself follows
 constexpr size_t COPY_CHUNK = 65536;
 const char* const NEW_SUFFIX = ".new";
+const char* const KEPT_SUFFIX = ".old";
 
 // The file a path leads to, its links followed; each relative link is read
 // from the directory the link is in. Empty when a link cannot be read or
@@ -38,13 +39,18 @@ std::string Follow_links(const char* name) {
   }
 }
 
-// "<name>.<digits>.new": what Begin names its files, with any process number.
-bool Is_new_file_of(const char* entry, const std::string& name) {
+// "<name>.<process number>.new" or ".old": the names of a replacement's own files.
+std::string Own_name(const std::string& name, const char* suffix) {
+  return name + "." + std::to_string(getpid()) + suffix;
+}
+
+// Such a name with any process number.
+bool Is_leftover_of(const char* entry, const std::string& name) {
   if (std::strncmp(entry, name.c_str(), name.size()) != 0 || entry[name.size()] != '.') return false;
   const char* p = entry + name.size() + 1;
   const char* digits = p;
   while (*p >= '0' && *p <= '9') ++p;
-  return p > digits && std::strcmp(p, NEW_SUFFIX) == 0;
+  return p > digits && (std::strcmp(p, NEW_SUFFIX) == 0 || std::strcmp(p, KEPT_SUFFIX) == 0);
 }
 
 // 1 when the new file has the old one's owner and group. Only a privileged
@@ -60,6 +66,8 @@ bool Write_all(FILE* stream, const char* bytes, size_t count) {
 
 }  // namespace
 
+void (*between_renames_hook)() = nullptr;
+
 Replaced_file::~Replaced_file() {
   Abandon();
   if (old_fd_ >= 0) close(old_fd_);
@@ -72,6 +80,14 @@ int Replaced_file::Find(const char* name) {
   const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
   name_ = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name_.empty() || !directory_.Open(directory.c_str())) return 0;
+  return Open_file();
+}
+
+int Replaced_file::Reopen() { return directory_.Descriptor() >= 0 && Open_file(); }
+
+int Replaced_file::Open_file() {
+  if (old_fd_ >= 0) close(old_fd_);
+  old_fd_ = -1;
   // Writable, so that a file the user made read-only stays unchanged; never
   // blocking, for a FIFO; never through a link that appeared since.
   const int fd = openat(directory_.Descriptor(), name_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -89,6 +105,11 @@ bool Replaced_file::Same_file(const Replaced_file& other) const {
   return directory_.Same_as(other.directory_) && name_ == other.name_;
 }
 
+// A kept old file is left by a replacement killed before it dropped it, or by
+// one that could not put it back. The file under the name is then either that
+// same file or one renamed over it that begins with every byte of it: removing
+// the old one loses nothing, while putting it back now would undo whatever has
+// been done to the file since, and it is not known what.
 void Replaced_file::Remove_leftovers() {
   // An open of its own: the listing moves its place in the directory.
   const int fd = openat(directory_.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -99,7 +120,7 @@ void Replaced_file::Remove_leftovers() {
     return;
   }
   while (const dirent* entry = readdir(listing)) {
-    if (Is_new_file_of(entry->d_name, name_)) unlinkat(directory_.Descriptor(), entry->d_name, 0);
+    if (Is_leftover_of(entry->d_name, name_)) unlinkat(directory_.Descriptor(), entry->d_name, 0);
   }
   closedir(listing);
 }
@@ -109,7 +130,7 @@ FILE* Replaced_file::Begin(bool remove_leftovers) {
   if (remove_leftovers) Remove_leftovers();
   // The process number keeps engines that share the directory apart even where
   // no lock can be taken; O_EXCL refuses a name that is there, a link included.
-  const std::string name = name_ + "." + std::to_string(getpid()) + NEW_SUFFIX;
+  const std::string name = Own_name(name_, NEW_SUFFIX);
   const int fd = openat(directory_.Descriptor(), name.c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NEW_FILE_MODE);
   if (fd < 0) return nullptr;
@@ -160,24 +181,70 @@ void Replaced_file::Abandon() {
   new_name_.clear();
 }
 
-int Commit_replacements(Replaced_file* const files[], int count) {
-  int done = 0;
-  {
-    const Stop_signals_held hold;
-    while (done < count) {
-      Replaced_file& file = *files[done];
-      const int dir = file.directory_.Descriptor();
-      if (file.stream_ != nullptr || file.new_name_.empty() ||
-          renameat(dir, file.new_name_.c_str(), dir, file.name_.c_str()) != 0) {
-        file.Abandon();
-        break;
-      }
-      file.new_name_.clear();
-      ++done;
+int Replaced_file::Keep_old() {
+  const int dir = directory_.Descriptor();
+  const std::string name = Own_name(name_, KEPT_SUFFIX);
+  // Not through a link: the name's own entry is what a put back restores.
+  if (linkat(dir, name_.c_str(), dir, name.c_str(), 0) == 0) {
+    kept_name_ = name;
+  } else if (errno != ENOENT) {
+    return 0;
+  }
+  kept_ = true;
+  return 1;
+}
+
+int Replaced_file::Put_back() {
+  if (!kept_) return 0;
+  const int dir = directory_.Descriptor();
+  if (kept_name_.empty()) return unlinkat(dir, name_.c_str(), 0) == 0 || errno == ENOENT;
+  if (renameat(dir, kept_name_.c_str(), dir, name_.c_str()) != 0) return 0;
+  kept_name_.clear();
+  return 1;
+}
+
+void Replaced_file::Drop_kept() {
+  if (!kept_name_.empty()) unlinkat(directory_.Descriptor(), kept_name_.c_str(), 0);
+  kept_name_.clear();
+  kept_ = false;
+}
+
+Commit_result Commit_replacements(Replaced_file* const files[], int count) {
+  for (int i = 0; i < count; ++i) {
+    if (files[i]->stream_ != nullptr || files[i]->new_name_.empty()) return {COMMIT_RENAME_FAILED, i, -1};
+  }
+  // The last file needs no second name: when its rename fails it is unchanged.
+  for (int i = 0; i + 1 < count; ++i) {
+    if (!files[i]->Keep_old()) {
+      for (int j = 0; j < i; ++j) files[j]->Drop_kept();
+      return {COMMIT_NO_SECOND_NAME, i, -1};
     }
   }
-  // The renames themselves to the disk. A file system that cannot flush a
-  // directory has done the rename all the same, so its answer is not asked.
+  Commit_result result = {COMMIT_DONE, -1, -1};
+  const Stop_signals_held hold;
+  int done = 0;
+  for (; done < count; ++done) {
+    Replaced_file& file = *files[done];
+    const int dir = file.directory_.Descriptor();
+    if (renameat(dir, file.new_name_.c_str(), dir, file.name_.c_str()) != 0) break;
+    file.new_name_.clear();
+    if (done + 1 < count && between_renames_hook != nullptr) between_renames_hook();
+  }
+  if (done < count) {
+    files[done]->Abandon();
+    result = {COMMIT_RENAME_FAILED, done, -1};
+    for (int i = done - 1; i >= 0; --i) {
+      if (!files[i]->Put_back()) result.not_put_back = i;
+    }
+  }
+  // The renames themselves to the disk, before a held signal may end the
+  // engine. A file system that cannot flush a directory has done the rename
+  // all the same, so its answer is not asked.
   for (int i = 0; i < done; ++i) fsync(files[i]->directory_.Descriptor());
-  return done;
+  // A file that could not be put back keeps its old one beside it: the next
+  // build in the directory removes that, as it does a killed build's.
+  for (int i = 0; i < count; ++i) {
+    if (i != result.not_put_back) files[i]->Drop_kept();
+  }
+  return result;
 }

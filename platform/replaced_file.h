@@ -11,6 +11,18 @@
 
 #include "platform/file_lock.h"
 
+enum Commit_outcome {
+  COMMIT_DONE,            // every file replaced
+  COMMIT_NO_SECOND_NAME,  // an old file could not be kept under a second name: none was replaced
+  COMMIT_RENAME_FAILED,   // a rename failed: the files replaced before it were put back
+};
+
+struct Commit_result {
+  Commit_outcome outcome;
+  int file;          // the file that failed, -1 when none did
+  int not_put_back;  // after a failed rename, a file before it that is still replaced; -1 when none
+};
+
 class Replaced_file {
  public:
   Replaced_file() = default;
@@ -23,6 +35,11 @@ class Replaced_file {
   // they lead to. 1 when that is a regular file open to writing, or when no
   // file is there yet (the replacement then makes it).
   int Find(const char* name);
+  // Opens the file again by its name in that directory, as Find does: the
+  // file whose bytes the new one starts with. Called once the directory's lock
+  // is held, so that the bytes are those that the last replacement by another
+  // holder of the lock left, not those of a file it has replaced since Find.
+  int Reopen();
   // The directory the file is replaced in, for its lock.
   Held_directory& Directory() { return directory_; }
   const Held_directory& Directory() const { return directory_; }
@@ -31,9 +48,9 @@ class Replaced_file {
 
   // Makes the new file, with the old one's bytes and permissions, and returns
   // it open for writing at its end; nullptr on failure. remove_leftovers also
-  // removes the new files of this name that stopped replacements left behind:
-  // only for the holder of the directory's lock, since under it no other
-  // replacement can be running there.
+  // removes the new files and the kept old ones of this name that stopped
+  // replacements left behind: only for the holder of the directory's lock,
+  // since under it no other replacement can be running there.
   FILE* Begin(bool remove_leftovers);
   // Flushes the new file to the disk and closes it: 1 when it holds every
   // byte written. On failure the new file is gone.
@@ -42,19 +59,37 @@ class Replaced_file {
   void Abandon();
 
  private:
-  friend int Commit_replacements(Replaced_file* const files[], int count);
+  friend Commit_result Commit_replacements(Replaced_file* const files[], int count);
+  int Open_file();
   void Remove_leftovers();
+  // The file under the name now, kept under a second name of its own: 1 when
+  // it is, or when there is none (putting back then removes the new file).
+  int Keep_old();
+  // Undoes the rename: the kept file, or no file, under the name again.
+  int Put_back();
+  // Removes the second name, once the old file is no longer wanted.
+  void Drop_kept();
 
   Held_directory directory_;
-  std::string name_;      // the file's name in its directory
-  int old_fd_ = -1;       // the file as found, -1 when there was none
-  std::string new_name_;  // the new file's name, while it exists
+  std::string name_;        // the file's name in its directory
+  int old_fd_ = -1;         // the file as found, -1 when there was none
+  std::string new_name_;    // the new file's name, while it exists
+  std::string kept_name_;   // the old file's second name, while it exists
+  bool kept_ = false;       // Keep_old is done: kept_name_ empty means there was no file
   FILE* stream_ = nullptr;
 };
 
-// Renames the completed new files over their files, in order, with the signals
-// that end the engine held back from the first rename to the last: a stop by
-// anything short of KILL finds all of them replaced or none. Stops at the first
-// rename that fails (its new file is removed; the later ones stay to be
-// abandoned). Returns how many were replaced.
-int Commit_replacements(Replaced_file* const files[], int count);
+// Renames the completed new files over their files, in order, as one change:
+// a failure leaves every file as it was, and a stop by anything short of KILL
+// or a crash finds all of them replaced or none. Each file but the last is kept
+// under a second name (a hard link beside it) until the last rename is done,
+// and put back by a rename if a later one fails, so that a reader always
+// finds a file under the name. The signals that end the engine are held back
+// from the first rename until the renames are flushed to the disk. The new
+// files of a failure are removed.
+Commit_result Commit_replacements(Replaced_file* const files[], int count);
+
+// For in-process tests alone, to act at a moment no outside watcher can catch:
+// called right after each rename of Commit_replacements that has another one
+// after it. Null in the engine.
+extern void (*between_renames_hook)();

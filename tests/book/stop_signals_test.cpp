@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/stop_signals.h"
 #include "tests/support/temp_directory.h"
@@ -52,10 +54,40 @@ void Signal_during_hold(int signal_number, bool to_reader, const std::string& ma
   _exit(0);
 }
 
+// Every signal from outside whose default ends the process: from a user or a
+// front end, from the kernel under a limit (XCPU) or a timer, and the real-time ones.
+std::vector<int> Stop_signals() {
+  return {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM, SIGXCPU,  SIGPWR,
+          SIGVTALRM, SIGPROF, SIGIO, SIGSTKFLT, SIGSYS, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
+}
+
+// Sets each to its default for the object's life, whatever the test was started
+// under (nohup, a shell's trap, a background job), and back again after.
+class Default_actions {
+ public:
+  explicit Default_actions(const std::vector<int>& signals) : signals_(signals), before_(signals.size()) {
+    for (std::size_t i = 0; i < signals_.size(); ++i) {
+      struct sigaction action = {};
+      action.sa_handler = SIG_DFL;
+      sigemptyset(&action.sa_mask);
+      sigaction(signals_[i], &action, &before_[i]);
+    }
+  }
+  ~Default_actions() {
+    for (std::size_t i = 0; i < signals_.size(); ++i) sigaction(signals_[i], &before_[i], nullptr);
+  }
+  Default_actions(const Default_actions&) = delete;
+  Default_actions& operator=(const Default_actions&) = delete;
+
+ private:
+  std::vector<int> signals_;
+  std::vector<struct sigaction> before_;
+};
+
 TEST(Stop_signals_held, SignalThatComesDuringTheHoldEndsTheProcessAfterIt) {
-  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
+  for (int signal_number : Stop_signals()) {
     for (bool to_reader : {false, true}) {
-      SCOPED_TRACE(std::to_string(signal_number) + (to_reader ? " to the reader" : " to the process"));
+      SCOPED_TRACE(std::string(strsignal(signal_number)) + (to_reader ? " to the reader" : " to the process"));
       const Temp_directory dir("signals");
       const std::string marker = dir.File("written_during_hold");
       // A shell's background job starts with SIGQUIT ignored, and the hold leaves an ignored signal alone.
@@ -83,11 +115,15 @@ TEST(Stop_signals_held, IgnoredSignalStaysIgnored) {
 }
 
 TEST(Stop_signals_held, WithoutASignalTheHoldLeavesTheDefaultsAsTheyWere) {
+  const Default_actions defaults(Stop_signals());
   {
     const Stop_signals_held hold;
   }
   EXPECT_EQ(std::signal(SIGTERM, SIG_DFL), SIG_DFL);
   EXPECT_EQ(std::signal(SIGHUP, SIG_DFL), SIG_DFL);
+  for (int signal_number : Stop_signals()) {
+    EXPECT_EQ(std::signal(signal_number, SIG_DFL), SIG_DFL) << strsignal(signal_number);
+  }
 }
 
 }  // namespace

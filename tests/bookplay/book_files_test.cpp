@@ -114,12 +114,15 @@ TEST_F(Book_files, BooksThatAreLinksAreReplacedWhereTheyLeadAndStayLinks) {
   }
 }
 
-// The new files that builds stopped by a signal left beside the books are
-// removed by the next build; names that only look alike are left alone.
+// The new files that builds stopped by a signal left beside the books, and the
+// second names of old books, are removed by the next build; names that only
+// look alike are left alone.
 TEST_F(Book_files, NextBuildRemovesTheNewFilesOfStoppedBuildsOnly) {
-  const std::vector<std::string> leftovers = {"bwhite.123.new", "bwhite.4194304.new", "bblack.7.new"};
+  const std::vector<std::string> leftovers = {"bwhite.123.new", "bwhite.4194304.new", "bblack.7.new",
+                                              "bwhite.123.old", "bblack.99.old"};
   const std::vector<std::string> kept = {"bwhite.new", "bwhite.12a.new", "bwhite..new", "bwhite.backup",
-                                         "xbwhite.1.new", "bwhite.1.new.old", "bblack.1.newer", "games.1.new"};
+                                         "xbwhite.1.new", "bwhite.1.new.old", "bblack.1.newer", "games.1.new",
+                                         "bwhite.old", "bwhite.1.old.new", "bblack.x2.old", "games.1.old"};
   std::map<std::string, std::string> files = {{"belvane.ini", PLAIN_INI}, {"games.pgn", GAMES_PGN},
                                               {"bwhite", OLD_WHITE}, {"bblack", OLD_BLACK}};
   for (const std::string& name : leftovers) files[name] = "e2e4\n";

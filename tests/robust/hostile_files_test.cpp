@@ -165,10 +165,11 @@ INSTANTIATE_TEST_SUITE_P(Table, Hostile_files, testing::ValuesIn(HOSTILE_CASES),
                            return std::string(info.param.name);
                          });
 
-// The disk fills during "createbook" (no file may grow past the limit): the
-// build says which file it could not write, says no "Done", and leaves both
-// books as they were, with no new file beside them. With room again, the next
-// build adds exactly one build's worth.
+// The disk fills during "createbook" (no file may grow past the limit, as
+// under `ulimit -f`, whose signal the engine must ignore): the build says which
+// file it could not write, says no "Done", and leaves both books as they were,
+// with no new file beside them. With room again, the next build adds exactly
+// one build's worth.
 TEST(Hostile_disk, FullDiskLeavesBothBooksAsTheyWereAndSaysNoDone) {
   constexpr long LIMIT = 16384;
   // Each game adds a 16-character line to bwhite; the last adds one to bblack.

@@ -95,15 +95,21 @@ bool Engine_process::Launch(const std::string* input_file) {
       }
     }
     // The engine must see the default dispositions, whatever the test runner set.
-    std::signal(SIGPIPE, SIG_DFL);
-    std::signal(SIGINT, SIG_DFL);
+    for (int signal_number : {SIGPIPE, SIGINT, SIGXFSZ}) std::signal(signal_number, SIG_DFL);
     if (chdir(dir_.c_str()) != 0) _exit(126);
     if (file_size_limit_ >= 0) {
-      std::signal(SIGXFSZ, SIG_IGN);
       const rlimit limit = {static_cast<rlim_t>(file_size_limit_), static_cast<rlim_t>(file_size_limit_)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
     }
-    execl(BELVANE_EXE, BELVANE_EXE, static_cast<char*>(nullptr));
+    char* const argv[] = {const_cast<char*>(BELVANE_EXE), nullptr};
+    if (before_start_) {
+      const int program = open(BELVANE_EXE, O_RDONLY | O_CLOEXEC);
+      if (program < 0) _exit(127);
+      if (!before_start_()) _exit(STEP_FAILED);
+      fexecve(program, argv, environ);
+      _exit(127);
+    }
+    execv(BELVANE_EXE, argv);
     _exit(127);
   }
   close(in_pipe[0]);

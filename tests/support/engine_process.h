@@ -2,12 +2,12 @@
 // over pipes one command at a time, the way a front end drives it.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
-
-#include <memory>
 
 #include "tests/support/temp_directory.h"
 
@@ -28,8 +28,17 @@ class Engine_process {
   Engine_process& operator=(const Engine_process&) = delete;
 
   // For the next start: no file the engine writes may grow past this many
-  // bytes; a write beyond fails as on a full disk (the signal is ignored).
+  // bytes, as under `ulimit -f`. The engine gets the signal's default action,
+  // which would end it: it must ignore the signal itself.
   void Limit_file_size(long bytes) { file_size_limit_ = bytes; }
+  // For the next start: a step run in the engine's own process, in its
+  // directory, right before the program is started there, such as becoming
+  // another user or taking a mount namespace of its own. The program is then
+  // started from a descriptor opened before the step, so that it needs no
+  // access along the program's path. A step that fails ends the process with
+  // STEP_FAILED.
+  static constexpr int STEP_FAILED = 124;
+  void Before_start(std::function<bool()> step) { before_start_ = std::move(step); }
 
   // Starts the engine in the directory; false when it could not be started.
   bool Start();
@@ -100,6 +109,7 @@ class Engine_process {
   std::unique_ptr<Temp_directory> own_dir_;
   std::string dir_;
   long file_size_limit_ = -1;  // none
+  std::function<bool()> before_start_;
   pid_t pid_ = -1;
   int exit_status_ = -1;
   int in_fd_ = -1;
