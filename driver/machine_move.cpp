@@ -151,7 +151,9 @@ void Table::Mashine_chod() {
   TotalNodes = 0;
   ply = 0;
   Clear_pv_table();
-  time_begin = Tick_count();
+  // The front end's clock has run since it sent the word that asks for this
+  // move; on a loaded machine the loop has been seen to come to it 90 ms later.
+  time_begin = Last_command_arrival();
   Log_time("Time for analyze: time_begin = " + std::to_string(time_begin));
   const uint32_t first_iteration_limit = Set_time_limit();
 

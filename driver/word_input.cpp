@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/input_poll.h"
 #include "position/constants.h"
 
@@ -156,6 +157,8 @@ void Set_command_input(FILE* in) {
 }
 
 int Input_ended() { return input_ended && !has_given_back; }
+
+uint32_t Last_command_arrival() { return command_input != nullptr ? Tick_count() : Last_input_arrival(); }
 
 int Next_loop_word(char* buf, int size) {
   if (has_given_back) {

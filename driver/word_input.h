@@ -40,6 +40,10 @@ int Equal_ignoring_case(const char* a, const char* b);
 void Set_command_input(FILE* in);
 // Once the input has ended, every read fails and the loop ends as on "quit".
 int Input_ended();
+// The tick count at which the last byte read arrived from the front end, so
+// that a move's time runs from the word that asked for it; the current tick
+// for a test's stream.
+uint32_t Last_command_arrival();
 
 // The loop's next word: a word given back by a command, else the next one read.
 // Returns 0 when the input has ended.

@@ -16,6 +16,8 @@
 #include <mutex>
 #include <new>
 
+#include "platform/clock.h"
+
 namespace {
 
 // ------------------------------------------------ without the reader
@@ -54,6 +56,9 @@ int Poll_descriptor() {
 // ------------------------------------------------ the reader
 
 constexpr std::size_t QUEUE_BYTES = 65536;
+// Reads whose arrival is told apart; beyond them, later reads count as
+// arrived with the last one told, which is the earlier time.
+constexpr std::size_t ARRIVAL_MARKS = 64;
 constexpr std::size_t READ_CHUNK = 4096;
 // What the published count holds while no reader runs.
 constexpr int NO_READER = -1;
@@ -82,6 +87,19 @@ struct Reader_state {
   bool ended = false;
   // A file or a device such as /dev/null, on which a read never waits.
   bool always_ready = false;
+  // When the queued bytes arrived: the bytes of each read end at a mark,
+  // counted in bytes ever queued. The loop's byte count finds its own.
+  struct Arrival {
+    uint64_t end;
+    uint32_t tick;
+  };
+  Arrival marks[ARRIVAL_MARKS];
+  std::size_t mark_head = 0;
+  std::size_t mark_count = 0;
+  uint64_t queued_total = 0;
+  uint64_t marked_total = 0;  // queued_total at the last mark
+  uint64_t taken_total = 0;
+  uint32_t last_arrival = 0;
 };
 
 // Set once by the main thread before the reader starts and never freed: the
@@ -105,6 +123,7 @@ void Publish(const Reader_state& r) {
 void Queue_byte(Reader_state& r, char c) {
   r.queue[(r.head + r.count) % QUEUE_BYTES] = c;
   ++r.count;
+  ++r.queued_total;
   const bool separator = Is_word_separator(static_cast<unsigned char>(c));
   if (!separator) ++r.word_bytes;
   r.after_separator = separator;
@@ -128,6 +147,38 @@ void Take_in(Reader_state& r, char c) {
   // The analysis stops for this word and may print its move before it says so:
   // a "." behind the word, even the one that ends an "edit", is no request.
   if (!separator) r.dropping_status_requests = false;
+}
+
+// Under the lock, after a read: its bytes arrived now.
+void Mark_arrival(Reader_state& r, uint32_t tick) {
+  if (r.queued_total == r.marked_total) return;
+  r.marked_total = r.queued_total;
+  if (r.mark_count == ARRIVAL_MARKS) {
+    r.marks[(r.mark_head + r.mark_count - 1) % ARRIVAL_MARKS].end = r.queued_total;
+    return;
+  }
+  r.marks[(r.mark_head + r.mark_count) % ARRIVAL_MARKS] = {r.queued_total, tick};
+  ++r.mark_count;
+}
+
+// Under the lock, as bytes leave the queue unread: later bytes move up.
+void Unmark_dropped(Reader_state& r, std::size_t dropped) {
+  r.queued_total -= dropped;
+  r.marked_total = r.marked_total >= r.taken_total + dropped ? r.marked_total - dropped : r.taken_total;
+  for (std::size_t i = 0; i < r.mark_count; ++i) {
+    Reader_state::Arrival& mark = r.marks[(r.mark_head + i) % ARRIVAL_MARKS];
+    mark.end = mark.end >= r.taken_total + dropped ? mark.end - dropped : r.taken_total;
+  }
+}
+
+// Under the lock, as the loop takes a byte: the mark its read ended at.
+void Note_taken(Reader_state& r) {
+  ++r.taken_total;
+  while (r.mark_count > 0 && r.marks[r.mark_head].end < r.taken_total) {
+    r.mark_head = (r.mark_head + 1) % ARRIVAL_MARKS;
+    --r.mark_count;
+  }
+  if (r.mark_count > 0) r.last_arrival = r.marks[r.mark_head].tick;
 }
 
 std::size_t Room(const Reader_state& r) { return QUEUE_BYTES - r.count - (r.holding_dot ? 1 : 0); }
@@ -160,8 +211,10 @@ void Drop_waiting_status_requests(Reader_state& r) {
     read += 2;
   }
   if (read == kept) return;
+  const std::size_t dropped = read - kept;
   while (read < r.count) at(kept++) = at(read++);
   r.count = kept;
+  Unmark_dropped(r, dropped);
   Publish(r);
   r.changed.notify_one();
 }
@@ -193,6 +246,7 @@ void* Read_standard_input(void* state) {
       r.holding_dot = false;
     } else {
       for (ssize_t i = 0; i < n; ++i) Take_in(r, chunk[i]);
+      Mark_arrival(r, Tick_count());
     }
     Publish(r);
     r.changed.notify_one();
@@ -219,6 +273,7 @@ void Start_input_reader() {
   }
   {
     std::lock_guard<std::mutex> hold(state->lock);
+    state->last_arrival = Tick_count();
     Publish(*state);
   }
   reader = state;
@@ -264,7 +319,14 @@ int Read_input_byte() {
   r.head = (r.head + 1) % QUEUE_BYTES;
   --r.count;
   if (!Is_word_separator(c)) --r.word_bytes;
+  Note_taken(r);
   Publish(r);
   r.changed.notify_one();
   return c;
+}
+
+uint32_t Last_input_arrival() {
+  if (reader == nullptr) return Tick_count();
+  std::lock_guard<std::mutex> hold(reader->lock);
+  return reader->last_arrival;
 }

@@ -4,6 +4,8 @@
 // words from what the reader keeps.
 #pragma once
 
+#include <cstdint>
+
 // Blank, tab, line ends, vertical tab, form feed and the zero byte end a word;
 // only the other characters make input count as waiting. The reader keeps a
 // run of them as one, so that no amount of them holds back a word.
@@ -32,3 +34,8 @@ int Input_available();
 // The next byte of standard input as an unsigned char, or EOF once the input
 // has ended; waits for it.
 int Read_input_byte();
+
+// The tick count at which the reader took in the byte that Read_input_byte
+// returned last: when the front end's clock began to run for what that byte
+// ends, however late the loop came to it. The current tick without the reader.
+uint32_t Last_input_arrival();

@@ -405,3 +405,35 @@ TEST_F(Machine, TheClockStopsAFirstIterationThatWouldTakeMinutes) {
     Finish(engine);
   }
 }
+
+// The front end's clock runs from the word that asks for the move, also while
+// the loop is still busy with a command before it: words that waited behind a
+// perft have used its time. The log's "Used time" counts from their arrival.
+TEST_F(Machine, AMovesTimeRunsFromTheArrivalOfItsWord) {
+  Engine engine("hash: 8\nlog: on\nadd_info_in_log: on\n");
+  ASSERT_TRUE(engine.Started());
+  std::vector<std::string> script = Join({"new", "force"}, Edit_script("4k3/8/8/8/8/8/8/R3K3"));
+  // In one write: the clock's words wait in the input while the perft runs.
+  script = Join(script, {"perft", "level 0 0:10 0", "time 100000", "otim 100000", "sd 1", "go"});
+  std::string bytes;
+  for (const std::string& word : script) bytes += word + "\n";
+  ASSERT_TRUE(engine.Process().Send_raw(bytes));
+  std::string last;
+  long perft_ms = -1;
+  const std::regex depth_seven(R"(^7 \d+  \d+  time: (\d+)( speed \d+)?$)");
+  for (const std::string& line : engine.Until_move(&last)) {
+    std::smatch m;
+    if (std::regex_match(line, m, depth_seven)) perft_ms = std::stol(m[1]);
+  }
+  ASSERT_EQ(last.rfind("move ", 0), 0u) << last;
+  ASSERT_GE(perft_ms, 0) << "no perft line of depth 7";
+  Finish(engine);
+  const std::vector<std::string> log = Split_lines(engine.Process().Read_file("belvane.log"));
+  long used_ms = -1;
+  for (const std::string& line : log)
+    if (line.rfind(">>>>>>> Used time: ", 0) == 0) used_ms = std::stol(line.substr(19));
+  ASSERT_GE(used_ms, 0);
+  EXPECT_GE(used_ms, perft_ms);
+  std::cout << "the perft took " << perft_ms << " ms; the move's time, counted from its word: " << used_ms
+            << " ms\n";
+}
