@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/book_build_watch.h"
+#include "tests/support/book_games.h"
 #include "tests/support/engine_process.h"
 #include "tests/support/temp_directory.h"
 
@@ -28,14 +29,6 @@ namespace {
 using Lines = std::vector<std::string>;
 
 const char* const INI = "log: off\nhash: 1\n";
-const char* const GAMES_PGN =
-    "[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 Nc6 1-0\n\n"
-    "[Result \"0-1\"]\n\n1. d4 Nf6 0-1\n\n"
-    "[Result \"1/2-1/2\"]\n\n1. c4 c5 1/2-1/2\n";
-const std::string WHITE_ADDED = "\ne2e4e7e5g1f3b8c6\nc2c4c7c5\n";
-const std::string BLACK_ADDED = "\nd2d4g8f6\nc2c4c7c5\n";
-const std::string OLD_WHITE = "g1f3d7d5\n";
-const std::string OLD_BLACK = "b1c3d7d5\n";
 const Lines DONE = {"Creating BOOK!", "Done"};
 const Lines BLACK_FAILED = {"Creating BOOK!", "Can't write library bblack"};
 const std::set<std::string> BUILD_FILES = {"belvane.ini", "belvane.tmp", "bblack", "bwhite", "games.pgn"};
