@@ -365,15 +365,22 @@ TEST_F(Machine, FractionalIncrementCountsInTheAllotment) {
 }
 
 // 50 ms on the clock is all reserve: the allotment is nothing, and still the
-// first iteration runs whole, so the hanging queen is taken rather than the
-// first move generated played.
+// first iteration runs whole, on its limit of half the clock, so the hanging
+// queen is taken rather than the first move generated played. The first search
+// of a process pays for its first touches of the hash table (ten milliseconds
+// under the sanitizers), so the position is searched once before, and the
+// clock's words go out once the engine is idle: the move's time runs from them.
 TEST_F(Machine, AClockOfOnlyReserveStillFinishesTheFirstIteration) {
   Engine engine("hash: 8\nlog: on\nadd_info_in_log: on\n");
   ASSERT_TRUE(engine.Started());
-  std::vector<std::string> script = Join({"new", "force"}, Edit_script("4k3/8/8/8/3q4/8/8/3QK3"));
-  script = Join(script, {"level 0 0:10 0", "time 5", "otim 5", "go"});
-  engine.Send_all(script);
+  const std::vector<std::string> position = Join({"new", "force"}, Edit_script("4k3/8/8/8/3q4/8/8/3QK3"));
+  engine.Send_all(Join(position, {"sd 1", "go"}));
   std::string last;
+  engine.Until_move(&last);
+  ASSERT_EQ(last, "move d1d4 ");
+  engine.Send_all(Join(position, {"level 0 0:10 0"}));
+  engine.Sync();
+  ASSERT_TRUE(engine.Process().Send_raw("time 5\notim 5\ngo\n"));
   const std::vector<Thinking_line> lines = Thinking_lines(engine.Until_move(&last));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front().depth, 1);
@@ -382,8 +389,6 @@ TEST_F(Machine, AClockOfOnlyReserveStillFinishesTheFirstIteration) {
   const std::vector<std::string> log = Split_lines(engine.Process().Read_file("belvane.log"));
   EXPECT_NE(std::find(log.begin(), log.end(), ">>>>>>> Time for analyze: 0"), log.end());
 }
-
-}  // namespace
 
 // Eight queens a side: a first iteration here takes minutes, so the clock must
 // stop it. Any wait for the move of more than some seconds is no load but a
@@ -437,3 +442,5 @@ TEST_F(Machine, AMovesTimeRunsFromTheArrivalOfItsWord) {
   std::cout << "the perft took " << perft_ms << " ms; the move's time, counted from its word: " << used_ms
             << " ms\n";
 }
+
+}  // namespace
