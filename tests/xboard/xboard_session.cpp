@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +27,11 @@ using Clock = std::chrono::steady_clock;
 
 const std::string ENGINE_NAME = "Belvane";
 constexpr int POLL_MS = 100;
+// The games run on their clocks, and the rest of a test run beside them
+// (compiles, sanitizer tests) has kept an engine off the processor for a tenth
+// of a second at a time: that is the machine's load, not the engine's time.
+// Where the system allows, xboard, its display and its programs come first.
+constexpr int RUN_NICENESS = -10;
 // How long xboard, once told to quit, and then its programs may take to end.
 constexpr int QUIT_GRACE_MS = 15000;
 constexpr int ENGINE_END_GRACE_MS = 10000;
@@ -75,6 +81,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
   const pid_t pid = fork();
   if (pid != 0) return pid;
   setpgid(0, 0);
+  setpriority(PRIO_PROCESS, 0, RUN_NICENESS);
   for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
   std::signal(SIGPIPE, SIG_DFL);
   std::signal(SIGINT, SIG_DFL);
