@@ -41,7 +41,7 @@ std::vector<Clock_at_move> Clocks_at_moves(const std::string& debug_log, const s
       std::string move = line.text.substr(5);
       while (!move.empty() && move.back() == ' ') move.pop_back();
       const long used = line.ms - sent_ms;
-      clocks.push_back({game, ++moves_in_game, move, sent_clock_ms, used, sent_clock_ms - used, depth});
+      clocks.push_back({game, ++moves_in_game, move, sent_clock_ms, used, sent_clock_ms - used, depth, sent_ms, line.ms});
     }
   }
   return clocks;

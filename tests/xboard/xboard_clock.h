@@ -18,6 +18,9 @@ struct Clock_at_move {
   // The depth of the last thinking line the program printed before the move; 0
   // when it printed none (no iteration finished).
   int depth = 0;
+  // xboard's own times of the "time" line and of the move.
+  long sent_at_ms = 0;
+  long arrived_at_ms = 0;
 };
 
 // Each move of the program of a role ("first", "second") that followed a

@@ -139,6 +139,20 @@ TEST(Clock_from_debug_log, TheOtherProgramsMovesAreItsOwn) {
   EXPECT_EQ(clocks[3].clock_left_ms, 1440 - 34);
 }
 
+TEST(Clock_from_debug_log, TheLinesFromTheClockSentToTheMove) {
+  const std::vector<Clock_at_move> clocks = Clocks_at_moves(LOG_PIECES, "first");
+  ASSERT_GE(clocks.size(), 2u);
+  EXPECT_EQ(clocks[1].sent_at_ms, 11833);
+  EXPECT_EQ(clocks[1].arrived_at_ms, 12353);
+  EXPECT_EQ(Lines_between(LOG_PIECES, clocks[1].sent_at_ms, clocks[1].arrived_at_ms, 40),
+            "11833 <second: move f7f5\nInterrupting first\n11833 >first : time 52\n11833 >first : otim 730\n"
+            "book hit = (NULL)\n11833 >first : f7f5\n"
+            "12045 <first : 8 92 20 377212 e4f5 e6f5 b1a3 e7e5 g1f3 b6b7 e1g1 f5e4 \n12353 <first : move e4f5 \n"
+            // in the move's millisecond still
+            "Interrupting second\n12353 >second: time 730\n");
+  EXPECT_EQ(Lines_between(LOG_PIECES, 11833, 12353, 3), "11833 <second: move f7f5\nInterrupting first\n11833 >first : time 52\n");
+}
+
 TEST(Clock_from_debug_log, AMoveWithoutATimeBeforeItHasNoClock) {
   // As after "force": xboard relays the move and starts no clock for the program.
   const std::string log =

@@ -10,6 +10,7 @@ namespace {
 
 const std::string ENGINE_NAME = "Belvane";
 constexpr int DEBUG_LOG_END_LINES = 60;
+constexpr int MOVE_LOG_LINES = 40;
 
 std::string Tag(const Game_record& game, const std::string& name) {
   const auto it = game.tags.find(name);
@@ -136,6 +137,13 @@ Match_outcome Play_xboard_match(const Xboard_tools& tools, const Match_setup& se
   for (const auto& [engine_dir, role] : run.engine_roles)
     outcome.clocks[role] = Clocks_at_moves(result.debug_log, role);
   for (const std::string& f : Faults_in_clocks(outcome.clocks, setup.reserve)) outcome.faults.push_back(f);
+  // What went on in xboard from the clock sent to the move, for each move that
+  // left too little: whether the time went before the search, in it or after.
+  for (const auto& [role, clocks] : outcome.clocks)
+    for (const Clock_at_move& c : clocks)
+      if (Below_half_the_reserve(setup.reserve, c))
+        outcome.faults.push_back("xboard's debug log at " + Clock_text(c) + ":\n" +
+                                 Lines_between(result.debug_log, c.sent_at_ms, c.arrived_at_ms, MOVE_LOG_LINES));
   outcome.debug_log_end = Last_lines(result.debug_log, DEBUG_LOG_END_LINES);
   outcome.debug_log = std::move(result.debug_log);
   outcome.milliseconds = result.milliseconds;
@@ -146,13 +154,17 @@ long Least_clock_left_ms(const Reserve_rule& reserve, long clock_at_start_ms) {
   return static_cast<long>(std::max<int64_t>(reserve.floor_ms, clock_at_start_ms / reserve.clock_share) / 2);
 }
 
+bool Below_half_the_reserve(const Reserve_rule& reserve, const Clock_at_move& clock) {
+  return clock.clock_left_ms <= Least_clock_left_ms(reserve, clock.clock_at_start_ms);
+}
+
 std::vector<std::string> Faults_in_clocks(const std::map<std::string, std::vector<Clock_at_move>>& clocks,
                                           const Reserve_rule& reserve) {
   std::vector<std::string> faults;
   for (const auto& [role, moves] : clocks) {
     std::vector<const Clock_at_move*> below;
     for (const Clock_at_move& c : moves)
-      if (c.clock_left_ms <= Least_clock_left_ms(reserve, c.clock_at_start_ms)) below.push_back(&c);
+      if (Below_half_the_reserve(reserve, c)) below.push_back(&c);
     if (below.empty()) continue;
     // Each such move with its time and depth, so that a failure tells its own cause.
     std::string each;

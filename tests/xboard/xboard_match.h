@@ -21,6 +21,8 @@ struct Reserve_rule {
 // Half the reserve at a move that began with this clock: the least that must be
 // left when the move arrives.
 long Least_clock_left_ms(const Reserve_rule& reserve, long clock_at_start_ms);
+// Whether a move left that least or less.
+bool Below_half_the_reserve(const Reserve_rule& reserve, const Clock_at_move& clock);
 
 struct Match_setup {
   std::string first_program = BELVANE_EXE;  // the built engine, or something that runs it

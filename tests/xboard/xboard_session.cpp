@@ -365,6 +365,29 @@ std::string Last_lines(const std::string& debug_log, int count) {
   return end;
 }
 
+std::string Lines_between(const std::string& debug_log, long from_ms, long to_ms, int count) {
+  const std::regex stamp(R"(^(\d+) )");
+  std::string lines;
+  std::vector<std::string> unstamped;  // kept until a stamped line in the span follows them
+  bool inside = false;
+  for (const std::string& line : Split_lines(debug_log)) {
+    std::smatch m;
+    if (!std::regex_search(line, m, stamp)) {
+      if (inside) unstamped.push_back(line);
+      continue;
+    }
+    const long ms = std::strtol(m[1].str().c_str(), nullptr, 10);
+    if (ms > to_ms) break;
+    if (ms < from_ms) continue;
+    inside = true;
+    unstamped.push_back(line);
+    for (const std::string& l : unstamped)
+      if (count-- > 0) lines += l + "\n";
+    unstamped.clear();
+  }
+  return lines;
+}
+
 std::vector<std::string> Faults_in_log_and_output(const std::string& debug_log, const std::string& output,
                                                   const std::vector<std::string>& engine_roles) {
   std::vector<std::string> faults;

@@ -70,3 +70,8 @@ std::vector<Traffic_line> Traffic(const std::string& debug_log);
 // The last lines of what went between xboard and its programs, and how games ended.
 std::string Last_lines(const std::string& debug_log, int count);
 
+// The lines of the debug log from the first one stamped at from_ms or later to
+// the last one stamped at to_ms or earlier, those between without a stamp
+// included; at most count of them.
+std::string Lines_between(const std::string& debug_log, long from_ms, long to_ms, int count);
+
