@@ -97,7 +97,6 @@ struct Reader_state {
   std::size_t mark_head = 0;
   std::size_t mark_count = 0;
   uint64_t queued_total = 0;
-  uint64_t marked_total = 0;  // queued_total at the last mark
   uint64_t taken_total = 0;
   uint32_t last_arrival = 0;
 };
@@ -149,12 +148,17 @@ void Take_in(Reader_state& r, char c) {
   if (!separator) r.dropping_status_requests = false;
 }
 
-// Under the lock, after a read: its bytes arrived now.
+Reader_state::Arrival& Last_mark(Reader_state& r) {
+  return r.marks[(r.mark_head + r.mark_count - 1) % ARRIVAL_MARKS];
+}
+
+// Under the lock, after a read: the bytes past the last mark, or past what the
+// loop has taken once no mark is left, arrived now.
 void Mark_arrival(Reader_state& r, uint32_t tick) {
-  if (r.queued_total == r.marked_total) return;
-  r.marked_total = r.queued_total;
+  const uint64_t marked_total = r.mark_count > 0 ? Last_mark(r).end : r.taken_total;
+  if (r.queued_total == marked_total) return;
   if (r.mark_count == ARRIVAL_MARKS) {
-    r.marks[(r.mark_head + r.mark_count - 1) % ARRIVAL_MARKS].end = r.queued_total;
+    Last_mark(r).end = r.queued_total;
     return;
   }
   r.marks[(r.mark_head + r.mark_count) % ARRIVAL_MARKS] = {r.queued_total, tick};
@@ -164,7 +168,6 @@ void Mark_arrival(Reader_state& r, uint32_t tick) {
 // Under the lock, as bytes leave the queue unread: later bytes move up.
 void Unmark_dropped(Reader_state& r, std::size_t dropped) {
   r.queued_total -= dropped;
-  r.marked_total = r.marked_total >= r.taken_total + dropped ? r.marked_total - dropped : r.taken_total;
   for (std::size_t i = 0; i < r.mark_count; ++i) {
     Reader_state::Arrival& mark = r.marks[(r.mark_head + i) % ARRIVAL_MARKS];
     mark.end = mark.end >= r.taken_total + dropped ? mark.end - dropped : r.taken_total;
