@@ -56,8 +56,9 @@ int Poll_descriptor() {
 // ------------------------------------------------ the reader
 
 constexpr std::size_t QUEUE_BYTES = 65536;
-// Reads whose arrival is told apart; beyond them, later reads count as
-// arrived with the last one told, which is the earlier time.
+// Reads whose arrival is told apart. Beyond them the two oldest are told as
+// one, with the earlier time: the newest read, where the word that asks for a
+// move most likely ends, always has a time of its own.
 constexpr std::size_t ARRIVAL_MARKS = 64;
 constexpr std::size_t READ_CHUNK = 4096;
 // What the published count holds while no reader runs.
@@ -158,8 +159,10 @@ void Mark_arrival(Reader_state& r, uint32_t tick) {
   const uint64_t marked_total = r.mark_count > 0 ? Last_mark(r).end : r.taken_total;
   if (r.queued_total == marked_total) return;
   if (r.mark_count == ARRIVAL_MARKS) {
-    Last_mark(r).end = r.queued_total;
-    return;
+    const uint32_t oldest_tick = r.marks[r.mark_head].tick;
+    r.mark_head = (r.mark_head + 1) % ARRIVAL_MARKS;
+    --r.mark_count;
+    r.marks[r.mark_head].tick = oldest_tick;
   }
   r.marks[(r.mark_head + r.mark_count) % ARRIVAL_MARKS] = {r.queued_total, tick};
   ++r.mark_count;

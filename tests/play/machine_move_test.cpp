@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock.h"
 #include "tests/play/play_env.h"
 
 namespace {
@@ -438,9 +439,69 @@ TEST_F(Machine, AMovesTimeRunsFromTheArrivalOfItsWord) {
   for (const std::string& line : log)
     if (line.rfind(">>>>>>> Used time: ", 0) == 0) used_ms = std::stol(line.substr(19));
   ASSERT_GE(used_ms, 0);
-  EXPECT_GE(used_ms, perft_ms);
-  std::cout << "the perft took " << perft_ms << " ms; the move's time, counted from its word: " << used_ms
-            << " ms\n";
+  EXPECT_GE(used_ms, perft_ms) << "the move's time, counted from its word, is less than the perft before it";
+}
+
+// A write of a row, after a pause.
+struct Timed_write {
+  std::string bytes;
+  int pause_ms;
+};
+
+struct Arrival_case {
+  const char* what;
+  std::vector<Timed_write> writes;
+  std::size_t asking_write;  // the write that ends "go", and so asks for the move
+};
+
+std::vector<Arrival_case> Arrival_cases() {
+  constexpr int GAP_MS = 1500;
+  std::vector<Timed_write> behind_many;
+  for (int i = 0; i < 200; ++i) behind_many.push_back({"otim 100\n", 15});
+  behind_many.push_back({"go\n", 15});
+  return {
+      {"go in its own write, then one more", {{"go\n", 0}, {"otim 100\n", GAP_MS}}, 0},
+      {"go split over two writes", {{"g", 0}, {"o\n", GAP_MS}}, 1},
+      {"go behind 200 reads", behind_many, 200},
+  };
+}
+
+// Words that reach the engine while its loop is held (here in a write of its
+// own, behind a front end that does not read) each keep the time they came
+// at, however many reads wait: the move's time runs from the read that ended
+// its "go". The rows' other times lie more than a second away from that one.
+TEST_F(Machine, EachWaitingReadKeepsItsOwnArrival) {
+  constexpr int32_t MARGIN_MS = 500;
+  for (const Arrival_case& c : Arrival_cases()) {
+    SCOPED_TRACE(c.what);
+    Engine engine("hash: 8\nlog: on\nadd_info_in_log: on\n");
+    ASSERT_TRUE(engine.Started());
+    engine.Send_all(Join(Join({"new", "force"}, Edit_script("4k3/8/8/8/8/8/8/R3K3")),
+                         {"level 0 0:10 0", "time 100000", "otim 100000", "sd 1"}));
+    engine.Sync();
+    std::string tables;
+    for (int i = 0; i < 500; ++i) tables += "table\n";
+    ASSERT_TRUE(engine.Process().Send_raw(tables));
+    ASSERT_TRUE(engine.Process().Wait_for_full_output());
+    std::vector<uint32_t> sent;
+    for (const Timed_write& w : c.writes) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(w.pause_ms));
+      sent.push_back(Tick_count());
+      ASSERT_TRUE(engine.Process().Send_raw(w.bytes));
+    }
+    std::string last;
+    engine.Until_move(&last);
+    ASSERT_EQ(last.rfind("move ", 0), 0u) << last;
+    Finish(engine);
+    const std::string begin_line = ">>>>>>> Time for analyze: time_begin = ";
+    long long time_begin = -1;
+    for (const std::string& line : Split_lines(engine.Process().Read_file("belvane.log")))
+      if (line.rfind(begin_line, 0) == 0) time_begin = std::stoll(line.substr(begin_line.size()));
+    ASSERT_GE(time_begin, 0);
+    const int32_t after_write = static_cast<int32_t>(static_cast<uint32_t>(time_begin) - sent[c.asking_write]);
+    EXPECT_GE(after_write, 0);
+    EXPECT_LE(after_write, MARGIN_MS);
+  }
 }
 
 }  // namespace

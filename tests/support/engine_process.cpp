@@ -9,8 +9,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <poll.h>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +20,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int PIPE_PAGE_BYTES = 4096;
 
 int Milliseconds_left(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -139,6 +143,23 @@ bool Engine_process::Send_raw(const std::string& bytes) {
 }
 
 void Engine_process::Close_input() { Close_fd(&in_fd_); }
+
+bool Engine_process::Wait_for_full_output(int timeout_ms) {
+  if (out_fd_ < 0) return false;
+  const int capacity = fcntl(out_fd_, F_GETPIPE_SZ);
+  if (capacity <= 0) return false;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    int waiting = 0;
+    if (ioctl(out_fd_, FIONREAD, &waiting) != 0) return false;
+    // Small writes fill the pipe's last page before a new one is taken, so a
+    // full pipe holds its capacity; a page less leaves room for no more than
+    // some lines.
+    if (waiting >= capacity - PIPE_PAGE_BYTES) return true;
+    if (Milliseconds_left(deadline) == 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
 
 void Engine_process::Close_output() { Close_fd(&out_fd_); }
 

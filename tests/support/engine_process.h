@@ -76,6 +76,11 @@ class Engine_process {
   std::vector<std::string> Read_start_up(bool* complete = nullptr, int timeout_ms = DEFAULT_TIMEOUT_MS);
   // Every line still to come until the output ends (the engine exited).
   std::vector<std::string> Read_to_end(int timeout_ms = DEFAULT_TIMEOUT_MS);
+  // Waits, reading nothing, until the pipe of the engine's output is full, as
+  // behind a front end that has stopped reading: the engine is then held in its
+  // next write, whatever it is busy with. False when that did not happen
+  // within the timeout.
+  bool Wait_for_full_output(int timeout_ms = DEFAULT_TIMEOUT_MS);
 
   // Waits for the exit: the exit status, 128 + the signal for a killed engine,
   // or -1 when it did not end within the timeout. Output is collected meanwhile.
