@@ -43,8 +43,8 @@ void Log_allotment(const Allotment& a) {
 
 // Returns the first iteration's limit.
 uint32_t Set_time_limit() {
-  const Allotment a = Time_allotment(
-      {engine_time, all_moves_game, make_moves_game, time_plus, ST_MODE, st_time});
+  const Allotment a =
+      Time_allotment({engine_time, all_moves_game, make_moves_game, time_plus, ST_MODE, st_time, Elapsed_ms()});
   time_limit = a.time_limit;
   if (a.sudden_death) sudden_death_allotment = Clamp_to_int(a.clock_part);
   if (ST_MODE) {
@@ -119,6 +119,8 @@ Allotment Time_allotment(const Clock_settings& clock) {
     a.time_limit = a.clock_part;
     a.first_iteration_limit = Clamp_allotment(std::max(planned, a.clock_ms / FIRST_ITERATION_CLOCK_SHARE));
   }
+  a.first_iteration_limit = std::max(
+      a.first_iteration_limit, Clamp_allotment(static_cast<int64_t>(clock.search_start_ms) + FIRST_ITERATION_FLOOR_MS));
   return a;
 }
 

@@ -16,6 +16,9 @@ struct Clock_settings {
   double time_plus;     // seconds added per move, to the hundredth
   int st_mode;          // fixed time per move
   int st_time;          // centiseconds per move while st_mode is set
+  // Milliseconds from the moment the clock began to run (the arrival of the
+  // word that asks for the move) to the start of the search.
+  uint32_t search_start_ms = 0;
 };
 
 struct Allotment {
@@ -25,6 +28,8 @@ struct Allotment {
   uint32_t clock_part;  // the allotment before a fixed time per move replaces it
   // Milliseconds the first iteration may take: with the clock's allotment,
   // past it, up to half the clock; with a fixed time per move, that time.
+  // Never less than FIRST_ITERATION_FLOOR_MS past the start of the search,
+  // however little the clock holds or however late the search begins.
   uint32_t first_iteration_limit;
 };
 

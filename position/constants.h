@@ -145,6 +145,14 @@ constexpr int64_t TIME_RESERVE_CLOCK_SHARE = 10;  // a tenth of the clock
 // it can take minutes, so the clock stops it at this share of itself, which
 // leaves the rest of the clock for the move to arrive.
 constexpr int64_t FIRST_ITERATION_CLOCK_SHARE = 2;  // half the clock
+// With nothing or less on the clock (a front end that let the game go on past
+// the flag), or when the search begins later than half the clock after the
+// word that asked for it, half the clock is nothing: the first iteration may
+// still run this long past the start of the search, since a searched move
+// keeps a game that a few milliseconds cannot lose, and even the position with
+// most queens then moves at once. Two or three ticks of the coarse clock, and
+// more than a depth-1 search of a game's position takes under the sanitizers.
+constexpr int64_t FIRST_ITERATION_FLOOR_MS = 10;
 // A fixed time per move ends the reserve's floor early, as the front end's
 // clock runs out at its end; but it keeps at least this share of the time.
 constexpr int64_t FIXED_TIME_LEAST_SHARE = 2;  // half the time

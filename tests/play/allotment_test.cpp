@@ -135,8 +135,11 @@ TEST(Time_allotment, FixedTimeKeepsTheFloorAndHalfItsTime) {
   for (const Allotment_case& c : cases) {
     const Allotment a = Time_allotment(c.clock);
     EXPECT_EQ(a.time_limit, c.time_limit) << c.what;
-    // Nothing runs past a fixed time, the first iteration neither.
-    EXPECT_EQ(a.first_iteration_limit, c.time_limit) << c.what;
+    // Nothing runs past a fixed time, the first iteration neither, but for
+    // the few milliseconds that give a searched move.
+    EXPECT_EQ(a.first_iteration_limit,
+              std::max(c.time_limit, static_cast<uint32_t>(FIRST_ITERATION_FLOOR_MS)))
+        << c.what;
   }
 }
 
@@ -151,8 +154,17 @@ TEST(Time_allotment, FirstIterationRunsPastTheAllotmentToHalfTheClock) {
       {"40 moves, 300 s", {30000, 40, 0, 0, 0, 0}, 150000},
       {"last of 40 moves, 300 s: the allotment is half", {30000, 40, 39, 0, 0, 0}, 150000},
       {"last of 40 moves and 1 s, 2400 ms: the allotment is more", {240, 40, 39, 1, 0, 0}, 2160},
-      {"no clock", {0, 0, 0, 0, 0, 0}, 0},
-      {"a negative clock", {-100, 40, 0, 0, 0, 0}, 0},
+      {"no clock", {0, 0, 0, 0, 0, 0}, FIRST_ITERATION_FLOOR_MS},
+      {"a negative clock", {-100, 40, 0, 0, 0, 0}, FIRST_ITERATION_FLOOR_MS},
+      {"the lowest clock", {-2147483647 - 1, 0, 0, 5, 0, 0}, FIRST_ITERATION_FLOOR_MS},
+      {"10 ms: half of it is below the floor", {1, 0, 0, 0, 0, 0}, FIRST_ITERATION_FLOOR_MS},
+      {"20 ms: half of it is the floor", {2, 0, 0, 0, 0, 0}, 10},
+      {"30 ms: half of it is above", {3, 0, 0, 0, 0, 0}, 15},
+      // the floor counts from the start of the search, the rest from the word's arrival
+      {"no clock, the search begun 30 ms after the word", {0, 0, 0, 0, 0, 0, 30}, 40},
+      {"1 s, the search begun 600 ms after the word", {100, 0, 0, 0, 0, 0, 600}, 610},
+      {"1 s, the search begun 400 ms after the word", {100, 0, 0, 0, 0, 0, 400}, 500},
+      {"st 1, the search begun 900 ms after the word", {100, 40, 0, 0, 1, 100, 900}, 910},
       {"analysis clock", {ANALYZE_TIME, 40, 0, 0, 0, 0}, MAX_U32},
   };
   for (const Allotment_case& c : cases) {
@@ -160,10 +172,11 @@ TEST(Time_allotment, FirstIterationRunsPastTheAllotmentToHalfTheClock) {
     EXPECT_EQ(a.first_iteration_limit, c.time_limit) << c.what;
     EXPECT_GE(a.first_iteration_limit, a.time_limit) << c.what;
   }
-  // Never past what the clock holds, the increment aside.
+  // Never past what the clock holds, the increment and the floor aside.
   for (int cs = 0; cs <= 100000; cs += cs < 1000 ? 1 : 97)
     for (double plus : {0.0, 0.5, 2.0})
-      EXPECT_LE(Time_allotment({cs, 0, 0, plus, 0, 0}).first_iteration_limit, static_cast<uint32_t>(cs) * 10)
+      EXPECT_LE(Time_allotment({cs, 0, 0, plus, 0, 0}).first_iteration_limit,
+                std::max(static_cast<uint32_t>(cs) * 10, static_cast<uint32_t>(FIRST_ITERATION_FLOOR_MS)))
           << cs << " +" << plus;
 }
 

@@ -367,11 +367,13 @@ TEST_F(Machine, FractionalIncrementCountsInTheAllotment) {
 
 // 50 ms on the clock is all reserve: the allotment is nothing, and still the
 // first iteration runs whole, on its limit of half the clock, so the hanging
-// queen is taken rather than the first move generated played. The first search
-// of a process pays for its first touches of the hash table (ten milliseconds
-// under the sanitizers), so the position is searched once before, and the
-// clock's words go out once the engine is idle: the move's time runs from them.
-TEST_F(Machine, AClockOfOnlyReserveStillFinishesTheFirstIteration) {
+// queen is taken rather than the first move generated played. With nothing or
+// less on the clock, as a front end that lets a game go on past the flag may
+// send, the limit's floor still gives that iteration. The first search of a
+// process pays for its first touches of the hash table (ten milliseconds under
+// the sanitizers), so the position is searched once before, and the clock's
+// words go out once the engine is idle: the move's time runs from them.
+TEST_F(Machine, AClockOfOnlyReserveOrNothingStillFinishesTheFirstIteration) {
   Engine engine("hash: 8\nlog: on\nadd_info_in_log: on\n");
   ASSERT_TRUE(engine.Started());
   const std::vector<std::string> position = Join({"new", "force"}, Edit_script("4k3/8/8/8/3q4/8/8/3QK3"));
@@ -379,16 +381,19 @@ TEST_F(Machine, AClockOfOnlyReserveStillFinishesTheFirstIteration) {
   std::string last;
   engine.Until_move(&last);
   ASSERT_EQ(last, "move d1d4 ");
-  engine.Send_all(Join(position, {"level 0 0:10 0"}));
-  engine.Sync();
-  ASSERT_TRUE(engine.Process().Send_raw("time 5\notim 5\ngo\n"));
-  const std::vector<Thinking_line> lines = Thinking_lines(engine.Until_move(&last));
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.front().depth, 1);
-  EXPECT_EQ(last, "move d1d4 ");
+  for (const char* clock : {"5", "0", "-30"}) {
+    SCOPED_TRACE(std::string("time ") + clock);
+    engine.Send_all(Join(position, {"level 0 0:10 0"}));
+    engine.Sync();
+    ASSERT_TRUE(engine.Process().Send_raw(std::string("time ") + clock + "\notim 5\ngo\n"));
+    const std::vector<Thinking_line> lines = Thinking_lines(engine.Until_move(&last));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().depth, 1);
+    EXPECT_EQ(last, "move d1d4 ");
+  }
   Finish(engine);
   const std::vector<std::string> log = Split_lines(engine.Process().Read_file("belvane.log"));
-  EXPECT_NE(std::find(log.begin(), log.end(), ">>>>>>> Time for analyze: 0"), log.end());
+  EXPECT_EQ(std::count(log.begin(), log.end(), ">>>>>>> Time for analyze: 0"), 3);
 }
 
 // Eight queens a side: a first iteration here takes minutes, so the clock must
@@ -396,7 +401,7 @@ TEST_F(Machine, AClockOfOnlyReserveStillFinishesTheFirstIteration) {
 // first iteration run to its end.
 TEST_F(Machine, TheClockStopsAFirstIterationThatWouldTakeMinutes) {
   const std::string placement = "rnb2bkr/qqqqqqqq/6n1/8/8/6N1/QQQQQQQQ/RNB2BKR";
-  for (const char* clock : {"5", "100"}) {
+  for (const char* clock : {"0", "5", "100"}) {
     SCOPED_TRACE(std::string("time ") + clock);
     Engine engine;
     ASSERT_TRUE(engine.Started());
