@@ -58,14 +58,17 @@ void Command_hint() {
 // make later claims of a repetition or of fifty moves false. The rest of what
 // the machine's move records (the ply and control counts, the hint) stays.
 // In analysis mode xboard sends "." every few seconds and waits for nothing:
-// such a word, arriving while the analysis runs, must not end it.
+// such a word, arriving while the analysis runs, must not end it. Only input
+// ends an analysis, so a fixed time per move set for play waits until it is over.
 void Command_analyze() {
   const int saved_engine_time = engine_time;
   const int saved_out_of_library = out_of_library;
   const int saved_fifty_move_count = fifty_move_count;
+  const int saved_st_mode = ST_MODE;
   const Game_history_copy saved_history = Save_game_history();
   out_of_library = 1;
   engine_time = ANALYZE_TIME;
+  ST_MODE = 0;
   Table copy = game_table;
   Drop_status_requests(true);
   copy.Mashine_chod();
@@ -73,6 +76,7 @@ void Command_analyze() {
   engine_time = saved_engine_time;
   out_of_library = saved_out_of_library;
   fifty_move_count = saved_fifty_move_count;
+  ST_MODE = saved_st_mode;
   Restore_game_history(saved_history);
 }
 

@@ -186,6 +186,40 @@ TEST_F(Machine, AnalysisRunsUntilInputAndLeavesThePosition) {
   Finish(engine);
 }
 
+// A fixed time per move is for play: an analysis after it still runs until
+// input arrives, and the next move of the game takes the fixed time again.
+TEST_F(Machine, AnalysisOutlastsAFixedTimePerMoveThatHoldsAgainAfterIt) {
+  Engine engine;
+  ASSERT_TRUE(engine.Started());
+  engine.Send_all({"new", "st 2"});
+  engine.Sync();
+  engine.Send("analyze");
+  std::string line;
+  const Clock::time_point start = Clock::now();
+  while (Milliseconds_since(start) < 4000) {
+    if (!engine.Process().Read_line(&line, 100)) continue;
+    ASSERT_NE(line.rfind("move ", 0), 0u) << "the analysis ended by itself after " << Milliseconds_since(start)
+                                          << " ms";
+  }
+  engine.Send("exit");
+  std::string last;
+  Thinking_lines(engine.Until_move(&last, 30000));
+  ASSERT_EQ(last.rfind("move ", 0), 0u) << last;
+  EXPECT_TRUE(Referee().Play(Move_word(last))) << last;
+  EXPECT_EQ(engine.Sync(), std::vector<std::string>{});
+
+  const Clock::time_point sent = Clock::now();
+  engine.Send("go");
+  Thinking_lines(engine.Until_move(&last, 30000));
+  const long elapsed = Milliseconds_since(sent);
+  ASSERT_EQ(last.rfind("move ", 0), 0u) << last;
+  // Two seconds less the reserve's floor; a move of the clock's allotment (40
+  // moves in 300 s) would take seven.
+  EXPECT_GE(elapsed, 1780);
+  EXPECT_LT(elapsed, 6500);
+  Finish(engine);
+}
+
 TEST_F(Machine, ResignsWhenMatedByForceAndTheTurnStillPasses) {
   Engine engine("hash: 8\nlog: off\ncheck: on\nresign: on\n");
   ASSERT_TRUE(engine.Started());
