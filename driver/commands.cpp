@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/driver_globals.h"
+#include "driver/game_record.h"
 #include "driver/play_commands.h"
 #include "driver/settings.h"
 #include "driver/word_input.h"
@@ -80,6 +81,7 @@ void Command_level() {
   if (moves > MAX_MOVES_PER_CONTROL) moves = MAX_MOVES_PER_CONTROL;
   if (moves < 0) moves = 0;
   all_moves_game = moves;
+  Start_control_count();
   char base[WORD_ARG_SIZE];
   if (!Read_word_argument(base, WORD_ARG_SIZE)) return;
   // Front ends send the increment as the user set it, fractions included ("0.5").
@@ -95,7 +97,7 @@ void New_game() {
   fifty_move_count = 0;
   force_mode = 0;
   ST_MODE = 0;
-  make_moves_game = 0;
+  Start_control_count();
   all_moves_game = DEFAULT_MOVES_PER_CONTROL;
   engine_time = DEFAULT_ENGINE_TIME;
   depth_limit = DEFAULT_DEPTH_LIMIT;

@@ -25,7 +25,9 @@ extern int st_time;
 extern int engine_time;
 extern int opponent_time;
 extern int all_moves_game;
-extern int make_moves_game;
+// Moves each side has made in the running control (by side), counted from the
+// last "level", "new" or set-up whoever entered them, as the front end counts.
+extern int make_moves_game[2];
 extern double time_plus;  // seconds added per move, to the hundredth
 extern int depth_limit;
 extern Move hint_move;

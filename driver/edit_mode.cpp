@@ -2,6 +2,7 @@
 
 #include "book/library.h"
 #include "driver/driver_globals.h"
+#include "driver/game_record.h"
 #include "driver/word_input.h"
 #include "position/geometry.h"
 
@@ -83,6 +84,7 @@ void Finish_editing(Table& pos) {
 void Run_edit_mode() {
   fifty_move_count = 0;
   game_ply = 1;
+  Start_control_count();
   int capitals_black = 0;
   bool cleared = false;
   char word[WORD_ARG_SIZE];

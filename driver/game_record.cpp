@@ -23,6 +23,10 @@ int Claim_value(int code) {
 
 }  // namespace
 
+void Start_control_count() {
+  for (int& made : make_moves_game) made = 0;
+}
+
 int Next_moves_made(int made, int moves_per_control) {
   ++made;
   if (moves_per_control > 0 && made >= moves_per_control) made = 0;
@@ -50,12 +54,13 @@ int Is_claimable_repetition(const Table& pos, int side) {
 }
 
 void Enter_game_move(Table& pos, const Move& m, const Record_choice& choice) {
-  const int next_side = 1 - pos.side_to_move;
+  const int mover = pos.side_to_move;
+  const int next_side = 1 - mover;
   if (choice.count_fifty) fifty_move_count = Next_fifty_move_count(pos, m.posFrom, m.posTo, fifty_move_count);
   pos.Make_move(m.posFrom, m.posTo, m.posInfo);
   if (choice.count_ply) game_ply += 1;
   if (choice.append_move) Append_game_move(m.posFrom, m.posTo);
-  if (choice.count_control) make_moves_game = Next_moves_made(make_moves_game, all_moves_game);
+  make_moves_game[mover & 1] = Next_moves_made(make_moves_game[mover & 1], all_moves_game);
   if (choice.pass_turn) pos.side_to_move = next_side;
   if (choice.push_history) Push_game_history(next_side, pos.Array, Position_rights(pos));
 }

@@ -13,15 +13,19 @@ struct Record_choice {
   bool count_fifty;    // fifty_move_count follows the move
   bool append_move;    // the move joins game_move_string
   bool count_ply;      // game_ply grows by one
-  bool count_control;  // make_moves_game advances, wrapping at the control
   bool pass_turn;      // the side to move changes
   bool push_history;   // the position reached joins the game history
 };
 
+// Every move counts toward its side's control, whoever entered it: the front
+// end's clock counts the moves of a loaded opening too.
 void Enter_game_move(Table& pos, const Move& m, const Record_choice& choice);
 
-// make_moves_game after one more machine move, wrapped at the end of a control.
+// A side's moves of the control after one more, wrapped at the end of a control.
 int Next_moves_made(int made, int moves_per_control);
+// The moves of the control count from here, for both sides: a new game, a new
+// control, a position set up.
+void Start_control_count();
 
 // fifty_move_count after a move from `from` to `to` on pos (the position before it).
 int Next_fifty_move_count(const Table& pos, int from, int to, int count);

@@ -31,9 +31,9 @@ uint32_t Elapsed_ms() { return Tick_count() - time_begin; }
 
 void Log_time(const std::string& text) { Log_only(">>>>>>> " + text); }
 
-void Log_allotment(const Allotment& a) {
+void Log_allotment(const Allotment& a, int moves_made) {
   Log_time("Time for analyze: all_moves_game = " + std::to_string(all_moves_game));
-  Log_time("Time for analyze: make_moves_game = " + std::to_string(make_moves_game));
+  Log_time("Time for analyze: make_moves_game = " + std::to_string(moves_made));
   Log_time("Time for analyze:  time_plus = " + Hundredths_text(std::llround(time_plus * 100)));
   Log_only("");
   Log_time("Time for analyze: Time=" + std::to_string(a.clock_ms));
@@ -42,16 +42,17 @@ void Log_allotment(const Allotment& a) {
 }
 
 // Returns the first iteration's limit.
-uint32_t Set_time_limit() {
+uint32_t Set_time_limit(int side) {
+  const int moves_made = make_moves_game[side & 1];
   const Allotment a =
-      Time_allotment({engine_time, all_moves_game, make_moves_game, time_plus, ST_MODE, st_time, Elapsed_ms()});
+      Time_allotment({engine_time, all_moves_game, moves_made, time_plus, ST_MODE, st_time, Elapsed_ms()});
   time_limit = a.time_limit;
   if (a.sudden_death) sudden_death_allotment = Clamp_to_int(a.clock_part);
   if (ST_MODE) {
     Log_only("ST_MODE IN Table::Mashine_chod()");
     Log_only(std::to_string(time_limit));
   }
-  Log_allotment(a);
+  Log_allotment(a, moves_made);
   return a.first_iteration_limit;
 }
 
@@ -124,16 +125,16 @@ Allotment Time_allotment(const Clock_settings& clock) {
   return a;
 }
 
-// A library move counts the ply and the control and joins the move string; it
-// stays out of the repetition history and leaves the fifty-move counter alone.
+// A library move counts the ply and joins the move string; it stays out of the
+// repetition history and leaves the fifty-move counter alone.
 constexpr Record_choice LIBRARY_MOVE = {/*count_fifty=*/false, /*append_move=*/true, /*count_ply=*/true,
-                                        /*count_control=*/true, /*pass_turn=*/false, /*push_history=*/false};
+                                        /*pass_turn=*/false, /*push_history=*/false};
 // A searched move joins the history and counts for the fifty-move rule; its ply
-// was counted when the search began, its control move after it, and the move
-// string holds only the opponent's and the library's moves. The caller passes
-// the turn, also after a resignation.
+// was counted when the search began, and the move string holds only the
+// opponent's and the library's moves. The caller passes the turn, also after a
+// resignation.
 constexpr Record_choice SEARCHED_MOVE = {/*count_fifty=*/true, /*append_move=*/false, /*count_ply=*/false,
-                                         /*count_control=*/false, /*pass_turn=*/false, /*push_history=*/true};
+                                         /*pass_turn=*/false, /*push_history=*/true};
 
 int Play_library_move(Table& pos) {
   Move move;
@@ -157,7 +158,7 @@ void Table::Mashine_chod() {
   // move; on a loaded machine the loop has been seen to come to it 90 ms later.
   time_begin = Last_command_arrival();
   Log_time("Time for analyze: time_begin = " + std::to_string(time_begin));
-  const uint32_t first_iteration_limit = Set_time_limit();
+  const uint32_t first_iteration_limit = Set_time_limit(side_to_move);
 
   Move_list list;
   cur_move_list = &list;
@@ -185,7 +186,6 @@ void Table::Mashine_chod() {
     claims = Claims_after_own_move(*this, fifty_before, result.root_searched, result.score, insufficient_before);
     Print_claims(claims.before_move_line);
   }
-  make_moves_game = Next_moves_made(make_moves_game, all_moves_game);
   if (moved) {
     Print_piece("move ");
     Print_move(result.best.posFrom, result.best.posTo, result.best.posInfo);

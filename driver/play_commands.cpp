@@ -55,8 +55,9 @@ void Command_hint() {
 
 // The analysis searches a copy until input arrives. The move it makes there was
 // never played: recorded in the game history or the fifty-move count it would
-// make later claims of a repetition or of fifty moves false. The rest of what
-// the machine's move records (the ply and control counts, the hint) stays.
+// make later claims of a repetition or of fifty moves false, and counted toward
+// the control it would shorten the time of the moves to come. The rest of what
+// the machine's move records (the ply count, the hint) stays.
 // In analysis mode xboard sends "." every few seconds and waits for nothing:
 // such a word, arriving while the analysis runs, must not end it. Only input
 // ends an analysis, so a fixed time per move set for play waits until it is over.
@@ -65,6 +66,7 @@ void Command_analyze() {
   const int saved_out_of_library = out_of_library;
   const int saved_fifty_move_count = fifty_move_count;
   const int saved_st_mode = ST_MODE;
+  const int saved_moves_made[2] = {make_moves_game[WHITE], make_moves_game[BLACK]};
   const Game_history_copy saved_history = Save_game_history();
   out_of_library = 1;
   engine_time = ANALYZE_TIME;
@@ -77,6 +79,8 @@ void Command_analyze() {
   out_of_library = saved_out_of_library;
   fifty_move_count = saved_fifty_move_count;
   ST_MODE = saved_st_mode;
+  make_moves_game[WHITE] = saved_moves_made[WHITE];
+  make_moves_game[BLACK] = saved_moves_made[BLACK];
   Restore_game_history(saved_history);
 }
 

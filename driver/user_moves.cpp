@@ -37,10 +37,9 @@ const Move* Find_legal_move(int from, int to) {
 
 int Is_promotion(const Move& m) { return (m.posInfo & (WHITE_BIT | BLACK_BIT)) != 0; }
 
-// The opponent's move keeps the whole record but the moves of the control,
-// which count the machine's moves only.
+// The opponent's move, or any move entered in force mode, keeps the whole record.
 constexpr Record_choice USER_MOVE = {/*count_fifty=*/true, /*append_move=*/true, /*count_ply=*/true,
-                                     /*count_control=*/false, /*pass_turn=*/true, /*push_history=*/true};
+                                     /*pass_turn=*/true, /*push_history=*/true};
 
 }  // namespace
 

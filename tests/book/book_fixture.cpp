@@ -20,7 +20,7 @@ void Book_test::SetUp() {
   game_move_string[0] = '\0';
   out_of_library = 0;
   engine_side = 0;
-  make_moves_game = 0;
+  make_moves_game[WHITE] = make_moves_game[BLACK] = 0;
   all_moves_game = DEFAULT_MOVES_PER_CONTROL;
 }
 

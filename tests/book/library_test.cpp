@@ -316,7 +316,7 @@ TEST_F(Library_test, IllegalMoveAfterEditingKeepsTheBoardAndLogs) {
 TEST_F(Library_test, PlayedLibraryMoveIsCountedPrintedAndAppended) {
   Load("e2e4e7e5\n", "");
   Table pos = start;
-  make_moves_game = 5;
+  make_moves_game[WHITE] = 5;
   int played = 0;
   const std::string printed = Output_of([&] { played = Play_library_move(pos); });
   EXPECT_EQ(played, 1);
@@ -325,7 +325,7 @@ TEST_F(Library_test, PlayedLibraryMoveIsCountedPrintedAndAppended) {
   EXPECT_EQ(pos.Array[Square_from_name("e2")], EMPTY);
   EXPECT_EQ(pos.side_to_move, WHITE);  // the caller passes the turn
   EXPECT_EQ(game_ply, 1);
-  EXPECT_EQ(make_moves_game, 6);
+  EXPECT_EQ(make_moves_game[WHITE], 6);
   EXPECT_STREQ(game_move_string, "e2e4");
   EXPECT_EQ(engine_side, WHITE);
   EXPECT_EQ(out_of_library, 0);
@@ -334,9 +334,9 @@ TEST_F(Library_test, PlayedLibraryMoveIsCountedPrintedAndAppended) {
 TEST_F(Library_test, MoveCounterWrapsAtTheControl) {
   Load("e2e4\n", "");
   Table pos = start;
-  make_moves_game = 39;
+  make_moves_game[WHITE] = 39;
   Output_of([&] { Play_library_move(pos); });
-  EXPECT_EQ(make_moves_game, 0);
+  EXPECT_EQ(make_moves_game[WHITE], 0);
 }
 
 TEST_F(Library_test, LibraryCastlingMovesTheRookToo) {

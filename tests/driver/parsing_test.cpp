@@ -360,7 +360,7 @@ TEST_F(Loop, NewRecordsTheInitialPositionAlone) {
   fifty_move_count = 7;
   hint_ready = 1;
   out_of_library = 1;
-  make_moves_game = 3;
+  make_moves_game[WHITE] = make_moves_game[BLACK] = 3;
   Run("new");
   EXPECT_EQ(game_history_last, 0);
   EXPECT_EQ(game_history_sides[0], WHITE);
@@ -371,7 +371,8 @@ TEST_F(Loop, NewRecordsTheInitialPositionAlone) {
   EXPECT_EQ(fifty_move_count, 0);
   EXPECT_EQ(hint_ready, 0);
   EXPECT_EQ(out_of_library, 0);
-  EXPECT_EQ(make_moves_game, 0);
+  EXPECT_EQ(make_moves_game[WHITE], 0);
+  EXPECT_EQ(make_moves_game[BLACK], 0);
 }
 
 TEST_F(Loop, EveryWordRefreshesTheLegalMoves) {

@@ -378,7 +378,8 @@ TEST_F(Machine, DiagnosticLinesGoToTheLog) {
   ASSERT_LT(at + 1, log.size());
   // 5 s a move, less the reserve's floor.
   EXPECT_EQ(log[at + 1], "4800");
-  EXPECT_EQ(log[at + 3], ">>>>>>> Time for analyze: make_moves_game = 1");
+  // The second move is Black's, and each side counts its own moves of the control.
+  EXPECT_EQ(log[at + 3], ">>>>>>> Time for analyze: make_moves_game = 0");
 }
 
 // xboard sends the increment as the user set it: "level 0 0:10 0.5" gives half
