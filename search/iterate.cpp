@@ -60,12 +60,16 @@ void Sort_root_moves(Move_list* list, int* scores) {
   }
 }
 
-void Print_thinking_line(int score, uint32_t ms_per_unit) {
+void Print_thinking_line(int score, uint32_t ms_per_unit, const Move* only_move) {
   const uint32_t elapsed = Tick_count() - time_begin;
   Print_piece(std::to_string(iter_depth) + " " + std::to_string(score) + " " +
               std::to_string(elapsed / ms_per_unit) + " " + std::to_string(TotalNodes) + " ");
-  const int end = length_vetka[0] < MAX_PLY ? length_vetka[0] : MAX_PLY;
-  for (int k = 0; k < end; ++k) Print_move(vetka[0][k].posFrom, vetka[0][k].posTo, vetka[0][k].posInfo);
+  if (only_move != nullptr) {
+    Print_move(only_move->posFrom, only_move->posTo, only_move->posInfo);
+  } else {
+    const int end = length_vetka[0] < MAX_PLY ? length_vetka[0] : MAX_PLY;
+    for (int k = 0; k < end; ++k) Print_move(vetka[0][k].posFrom, vetka[0][k].posTo, vetka[0][k].posInfo);
+  }
   Print_end_line();
 }
 
@@ -73,8 +77,8 @@ Deepening_result Deepen(Table& pos, Move_list* list, const Deepening_plan& plan)
   Deepening_result result{};
   if (list->count >= 1) result.best = list->moves[1];
   Root_window window = plan.window;
-  const auto print_line = [&](int score) {
-    Print_thinking_line(score, plan.ms_per_unit);
+  const auto print_line = [&](int score, const Move* only_move) {
+    Print_thinking_line(score, plan.ms_per_unit, only_move);
     result.printed = true;
     result.expected_reply = vetka[0][1];
   };
@@ -102,12 +106,16 @@ Deepening_result Deepen(Table& pos, Move_list* list, const Deepening_plan& plan)
       if (!finished && Allotment_used_up() && root_best_slot > 0) result.best = list->moves[root_best_slot];
       break;
     }
+    // The root stops at a move that fails high before it has a line for it,
+    // and the principal variation may still hold an earlier move's: the line
+    // of a fail high names the move whose score it shows.
+    const Move raised = root_best_slot > 0 ? list->moves[root_best_slot] : Move{};
     Sort_root_moves(list, root_scores);
 
     // 3. Outside an aspiration window the same depth is searched again, wider.
     if (plan.aspiration) {
       const int outcome = Aspiration_step(result.score, &window);
-      if (outcome == ROOT_FAIL_HIGH) print_line(result.score);
+      if (outcome == ROOT_FAIL_HIGH) print_line(result.score, root_best_slot > 0 ? &raised : nullptr);
       if (outcome != ROOT_INSIDE) continue;
     }
 
@@ -115,7 +123,7 @@ Deepening_result Deepen(Table& pos, Move_list* list, const Deepening_plan& plan)
     result.best = list->moves[1];
     finished = true;
     time_limit = allotment;
-    print_line(result.score);
+    print_line(result.score, nullptr);
     if (plan.may_resign && result.score < RESIGN_SCORE) {
       result.resigned = true;
       return result;

@@ -26,8 +26,9 @@ int Aspiration_step(int score, Root_window* window);
 void Sort_root_moves(Move_list* list, int* scores);
 
 // The thinking line of the running iteration: depth, score, the time since
-// time_begin in units of ms_per_unit milliseconds, nodes, principal variation.
-void Print_thinking_line(int score, uint32_t ms_per_unit);
+// time_begin in units of ms_per_unit milliseconds, nodes, principal variation;
+// or, in its place, the one move given.
+void Print_thinking_line(int score, uint32_t ms_per_unit, const Move* only_move = nullptr);
 
 struct Deepening_plan {
   int max_depth;

@@ -3,7 +3,11 @@
 // nodes, so that every stop falls at the same place on any machine.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "position/globals.h"
@@ -97,6 +101,45 @@ TEST_F(Deepening, TheFirstIterationsLimitHoldsUntilAnIterationHasFinished) {
   EXPECT_EQ(iter_depth, 1);
   EXPECT_FALSE(r.printed);
   EXPECT_EQ(Text(r.best), "d1c1");
+}
+
+// The root search returns at a move that fails high before the principal
+// variation holds it, and the variation may still hold an earlier move's line:
+// a fail high's thinking line shows the one move that failed high. Such a line
+// is the one followed by another of its depth (a fail low prints none).
+TEST_F(Deepening, AFailHighLineNamesTheMoveThatFailedHigh) {
+  Set_tick_source(nullptr);
+  std::ifstream suite(std::string(BELVANE_DATA_DIR) + "/bratko_kopec.epd");
+  ASSERT_TRUE(suite.is_open());
+  const std::regex thinking(R"(^(\d+) -?\d+ \d+ \d+ ((?:[a-h][1-8][a-h][1-8][qrbn]? )*)$)");
+  int fail_highs = 0;
+  for (std::string line; std::getline(suite, line);) {
+    std::istringstream fields(line);
+    std::string placement, side;
+    fields >> placement >> side;
+    SCOPED_TRACE(placement);
+    testing::internal::CaptureStdout();
+    Run((placement + " " + side).c_str(), 5, NO_TIME_LIMIT, NO_TIME_LIMIT);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    std::vector<std::string> texts;
+    std::istringstream out(printed);
+    for (std::string l; std::getline(out, l);) texts.push_back(l);
+    for (std::size_t i = 0; i + 1 < texts.size(); ++i) {
+      std::smatch m, next;
+      ASSERT_TRUE(std::regex_match(texts[i], m, thinking)) << texts[i];
+      ASSERT_TRUE(std::regex_match(texts[i + 1], next, thinking)) << texts[i + 1];
+      if (m[1] != next[1]) continue;
+      ++fail_highs;
+      std::istringstream moves(m[2].str());
+      std::vector<std::string> words;
+      for (std::string w; moves >> w;) words.push_back(w);
+      ASSERT_EQ(words.size(), 1u) << texts[i];
+      bool legal = false;
+      for (int k = 1; k <= list_.count; ++k) legal = legal || Text(list_.moves[k]) == words[0].substr(0, 4);
+      EXPECT_TRUE(legal) << texts[i];
+    }
+  }
+  EXPECT_GT(fail_highs, 0);
 }
 
 }  // namespace
