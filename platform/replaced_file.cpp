@@ -17,6 +17,9 @@ constexpr mode_t NEW_FILE_MODE = 0666;  // narrowed by the umask, as for any new
 constexpr mode_t PERMISSION_BITS = 07777;
 constexpr int MAX_LINK_HOPS = 40;  // as many as the system itself follows
 constexpr size_t COPY_CHUNK = 65536;
+// The engine's own files beside a book are "<name>.belvane-<process
+// number>.new" or ".old": a form no user gives a file of theirs by chance.
+const char* const OWN_MARK = "belvane-";
 const char* const NEW_SUFFIX = ".new";
 const char* const KEPT_SUFFIX = ".old";
 
@@ -39,18 +42,23 @@ std::string Follow_links(const char* name) {
   }
 }
 
-// "<name>.<process number>.new" or ".old": the names of a replacement's own files.
 std::string Own_name(const std::string& name, const char* suffix) {
-  return name + "." + std::to_string(getpid()) + suffix;
+  return name + "." + OWN_MARK + std::to_string(getpid()) + suffix;
 }
 
-// Such a name with any process number.
+// An own name with any process number, or "<name>.<digits>.new", the new
+// file of an engine from before the mark. Never "<name>.<digits>.old": such a
+// name may be a user's dated copy, and earlier engines' second names are lost
+// among them.
 bool Is_leftover_of(const char* entry, const std::string& name) {
   if (std::strncmp(entry, name.c_str(), name.size()) != 0 || entry[name.size()] != '.') return false;
   const char* p = entry + name.size() + 1;
+  const size_t mark_length = std::strlen(OWN_MARK);
+  const bool marked = std::strncmp(p, OWN_MARK, mark_length) == 0;
+  if (marked) p += mark_length;
   const char* digits = p;
   while (*p >= '0' && *p <= '9') ++p;
-  return p > digits && (std::strcmp(p, NEW_SUFFIX) == 0 || std::strcmp(p, KEPT_SUFFIX) == 0);
+  return p > digits && (std::strcmp(p, NEW_SUFFIX) == 0 || (marked && std::strcmp(p, KEPT_SUFFIX) == 0));
 }
 
 // 1 when the new file has the old one's owner and group. Only a privileged
@@ -64,9 +72,65 @@ bool Write_all(FILE* stream, const char* bytes, size_t count) {
   return std::fwrite(bytes, 1, count, stream) == count;
 }
 
+bool Write_all(int fd, const char* bytes, size_t count) {
+  while (count > 0) {
+    const ssize_t n = write(fd, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    count -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Every byte of the file from its start, whatever its offset.
+bool Copy_bytes(int from, int to) {
+  char chunk[COPY_CHUNK];
+  for (off_t offset = 0;;) {
+    const ssize_t n = pread(from, chunk, sizeof chunk, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0;
+    if (!Write_all(to, chunk, static_cast<size_t>(n))) return false;
+    offset += n;
+  }
+}
+
+// A file of the engine's own, made under a name that is not there (a link
+// included), with the permissions of the old file and, where the system
+// allows, its owner and group. -1 on failure, and then no file is left.
+int Create_beside(int dir, const char* name, const struct stat* old) {
+  const int fd = openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NEW_FILE_MODE);
+  if (fd < 0 || old == nullptr) return fd;
+  if (fchmod(fd, old->st_mode & PERMISSION_BITS) != 0) {
+    close(fd);
+    unlinkat(dir, name, 0);
+    return -1;
+  }
+  Keep_owner(fd, *old);
+  return fd;
+}
+
+// Whether the engine could remove a link that it gives the file: in a sticky
+// directory only the owner of the file or of the directory, or root, removes
+// a name. Where the file cannot be seen, the link itself tells why.
+bool Link_removable(int dir, const char* name) {
+  struct stat directory;
+  struct stat file;
+  if (fstat(dir, &directory) != 0 || fstatat(dir, name, &file, AT_SYMLINK_NOFOLLOW) != 0) return true;
+  const uid_t engine = geteuid();
+  return (directory.st_mode & S_ISVTX) == 0 || engine == 0 || file.st_uid == engine || directory.st_uid == engine;
+}
+
+// Not through a link: the name's own entry is what a put back restores.
+int Make_link(int dir, const char* name, const char* second_name) {
+  if (second_name_link_hook != nullptr) return second_name_link_hook(dir, name, second_name);
+  return linkat(dir, name, dir, second_name, 0);
+}
+
 }  // namespace
 
 void (*between_renames_hook)() = nullptr;
+int (*second_name_link_hook)(int directory, const char* name, const char* second_name) = nullptr;
 
 Replaced_file::~Replaced_file() {
   Abandon();
@@ -128,11 +192,12 @@ void Replaced_file::Remove_leftovers() {
 FILE* Replaced_file::Begin(bool remove_leftovers) {
   if (directory_.Descriptor() < 0 || stream_ != nullptr) return nullptr;
   if (remove_leftovers) Remove_leftovers();
+  struct stat old;
+  if (old_fd_ >= 0 && fstat(old_fd_, &old) != 0) return nullptr;
   // The process number keeps engines that share the directory apart even where
-  // no lock can be taken; O_EXCL refuses a name that is there, a link included.
+  // no lock can be taken.
   const std::string name = Own_name(name_, NEW_SUFFIX);
-  const int fd = openat(directory_.Descriptor(), name.c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NEW_FILE_MODE);
+  const int fd = Create_beside(directory_.Descriptor(), name.c_str(), old_fd_ >= 0 ? &old : nullptr);
   if (fd < 0) return nullptr;
   new_name_ = name;
   stream_ = fdopen(fd, "wb");
@@ -143,12 +208,6 @@ FILE* Replaced_file::Begin(bool remove_leftovers) {
   }
   if (old_fd_ < 0) return stream_;
 
-  struct stat st;
-  if (fstat(old_fd_, &st) != 0 || fchmod(fd, st.st_mode & PERMISSION_BITS) != 0) {
-    Abandon();
-    return nullptr;
-  }
-  Keep_owner(fd, st);
   char chunk[COPY_CHUNK];
   for (;;) {
     const ssize_t n = read(old_fd_, chunk, sizeof chunk);
@@ -184,14 +243,36 @@ void Replaced_file::Abandon() {
 int Replaced_file::Keep_old() {
   const int dir = directory_.Descriptor();
   const std::string name = Own_name(name_, KEPT_SUFFIX);
-  // Not through a link: the name's own entry is what a put back restores.
-  if (linkat(dir, name_.c_str(), dir, name.c_str(), 0) == 0) {
-    kept_name_ = name;
-  } else if (errno != ENOENT) {
-    return 0;
+  // A link that a failed build could not remove would stay, one more for each
+  // try, where only the file's owner or root can remove it.
+  bool linked = false;
+  if (Link_removable(dir, name_.c_str())) {
+    linked = Make_link(dir, name_.c_str(), name.c_str()) == 0;
+    if (!linked && errno == ENOENT) {  // no file under the name
+      kept_ = true;
+      return 1;
+    }
   }
+  // Where no link can be made (exFAT has none; a file may be at its file
+  // system's link limit) or none should be, a copy does as well.
+  if (!linked && !Copy_old(name)) return 0;
+  kept_name_ = name;
   kept_ = true;
   return 1;
+}
+
+bool Replaced_file::Copy_old(const std::string& name) const {
+  struct stat old;
+  if (old_fd_ < 0 || fstat(old_fd_, &old) != 0) return false;
+  const int dir = directory_.Descriptor();
+  const int fd = Create_beside(dir, name.c_str(), &old);
+  if (fd < 0) return false;
+  // Flushed before the renames, as the new files are: once put back, the copy
+  // is the book, and a crash must not find it without its bytes.
+  bool copied = Copy_bytes(old_fd_, fd) && fsync(fd) == 0;
+  if (close(fd) != 0) copied = false;
+  if (!copied) unlinkat(dir, name.c_str(), 0);
+  return copied;
 }
 
 int Replaced_file::Put_back() {

@@ -46,11 +46,12 @@ class Replaced_file {
   // Whether both lead to the one name in one directory.
   bool Same_file(const Replaced_file& other) const;
 
-  // Makes the new file, with the old one's bytes and permissions, and returns
-  // it open for writing at its end; nullptr on failure. remove_leftovers also
-  // removes the new files and the kept old ones of this name that stopped
-  // replacements left behind: only for the holder of the directory's lock,
-  // since under it no other replacement can be running there.
+  // Makes the new file, "<name>.belvane-<process number>.new", with the old
+  // one's bytes and permissions, and returns it open for writing at its end;
+  // nullptr on failure. remove_leftovers also removes the new files and the
+  // kept old ones of this name that stopped replacements left behind: only
+  // for the holder of the directory's lock, since under it no other
+  // replacement can be running there.
   FILE* Begin(bool remove_leftovers);
   // Flushes the new file to the disk and closes it: 1 when it holds every
   // byte written. On failure the new file is gone.
@@ -62,9 +63,14 @@ class Replaced_file {
   friend Commit_result Commit_replacements(Replaced_file* const files[], int count);
   int Open_file();
   void Remove_leftovers();
-  // The file under the name now, kept under a second name of its own: 1 when
-  // it is, or when there is none (putting back then removes the new file).
+  // The file under the name now, kept under a second name of its own,
+  // "<name>.belvane-<process number>.old": 1 when it is, or when there is none
+  // (putting back then removes the new file). The second name is a hard link,
+  // or a copy where no link can be made or the engine could not remove one.
   int Keep_old();
+  // The old file's bytes as a file of the engine's own under the name,
+  // flushed to the disk: whether it was made.
+  bool Copy_old(const std::string& name) const;
   // Undoes the rename: the kept file, or no file, under the name again.
   int Put_back();
   // Removes the second name, once the old file is no longer wanted.
@@ -82,14 +88,18 @@ class Replaced_file {
 // Renames the completed new files over their files, in order, as one change:
 // a failure leaves every file as it was, and a stop by anything short of KILL
 // or a crash finds all of them replaced or none. Each file but the last is kept
-// under a second name (a hard link beside it) until the last rename is done,
-// and put back by a rename if a later one fails, so that a reader always
-// finds a file under the name. The signals that end the engine are held back
-// from the first rename until the renames are flushed to the disk. The new
-// files of a failure are removed.
+// under a second name (a hard link beside it, or a copy) until the last rename
+// is done, and put back by a rename if a later one fails, so that a reader
+// always finds a file under the name. The signals that end the engine are held
+// back from the first rename until the renames are flushed to the disk. The
+// new files of a failure are removed.
 Commit_result Commit_replacements(Replaced_file* const files[], int count);
 
 // For in-process tests alone, to act at a moment no outside watcher can catch:
 // called right after each rename of Commit_replacements that has another one
 // after it. Null in the engine.
 extern void (*between_renames_hook)();
+// For in-process tests alone, to stand for a file system that makes no hard
+// links: called in place of linkat for each second name, in the one directory,
+// and answers as it does. Null in the engine.
+extern int (*second_name_link_hook)(int directory, const char* name, const char* second_name);

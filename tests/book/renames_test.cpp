@@ -1,8 +1,9 @@
 // The moments of a book build that no outside watcher can catch, reached
-// through the builder's test hooks: between the renames of the two books, and
-// between finding the books and locking their directories. A signal between
-// the renames ends the build only once both books are new; a second rename
-// that fails puts the first book back; a build that finishes in the books'
+// through the builder's test hooks: between the renames of the two books,
+// between finding the books and locking their directories, and the link that
+// keeps the old bwhite. A signal between the renames ends the build only once
+// both books are new; a second rename that fails puts the first book back,
+// from a copy where no link could be made; a build that finishes in the books'
 // directory before the lock keeps its lines.
 #include <gtest/gtest.h>
 
@@ -12,9 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -39,6 +42,10 @@ const std::set<std::string> BUILD_FILES = {"belvane.tmp", "bblack", "bwhite", "g
 // What the hooks do; plain function pointers cannot carry it themselves.
 std::function<void()> between_renames;
 std::function<void()> books_found;
+// The answer of the file system to each link the build asks for: 0 makes
+// it, an errno refuses it.
+int link_refusal;
+int links_asked;
 
 class Book_renames : public Book_test {
  protected:
@@ -46,12 +53,21 @@ class Book_renames : public Book_test {
     Book_test::SetUp();
     between_renames_hook = [] { between_renames(); };
     books_found_hook = [] { books_found(); };
+    second_name_link_hook = [](int directory, const char* name, const char* second_name) {
+      ++links_asked;
+      if (link_refusal == 0) return linkat(directory, name, directory, second_name, 0);
+      errno = link_refusal;
+      return -1;
+    };
     between_renames = [] {};
     books_found = [] {};
+    link_refusal = 0;
+    links_asked = 0;
   }
   void TearDown() override {
     between_renames_hook = nullptr;
     books_found_hook = nullptr;
+    second_name_link_hook = nullptr;
     between_renames = nullptr;
     books_found = nullptr;
     Book_test::TearDown();
@@ -67,8 +83,25 @@ class Book_renames : public Book_test {
   }
 };
 
-// The new file of a book that a build in this process makes.
-std::string New_file_name(const std::string& book) { return book + "." + std::to_string(getpid()) + ".new"; }
+// The files beside a book that a build in this process makes.
+std::string Own_file_name(const std::string& book, const char* suffix) {
+  return book + ".belvane-" + std::to_string(getpid()) + suffix;
+}
+std::string New_file_name(const std::string& book) { return Own_file_name(book, ".new"); }
+std::string Second_name(const std::string& book) { return Own_file_name(book, ".old"); }
+
+// Makes bblack a directory between the renames, which no rename can replace,
+// and undoes that once the build is over, if it came so far.
+void Make_black_a_directory() {
+  fs::rename("bblack", "bblack.aside");
+  fs::create_directory("bblack");
+  std::ofstream("bblack/inside");
+}
+void Black_a_file_again() {
+  if (!fs::is_directory("bblack")) return;
+  fs::remove_all("bblack");
+  fs::rename("bblack.aside", "bblack");
+}
 
 ino_t Inode(const std::string& path) {
   struct stat st;
@@ -162,16 +195,11 @@ TEST_F(Book_renames, SignalBetweenTheRenamesEndsTheBuildOnceBothBooksAreNew) {
 TEST_F(Book_renames, SecondRenameThatFailsPutsTheFirstBookBack) {
   Write_build_files();
   const ino_t white_inode = Inode("bwhite");
-  between_renames = [] {
-    fs::rename("bblack", "bblack.aside");
-    fs::create_directory("bblack");
-    Write_file("bblack/inside", "");
-  };
+  between_renames = Make_black_a_directory;
   EXPECT_EQ(Build(), BLACK_FAILED);
   EXPECT_EQ(Read_file("bwhite"), OLD_WHITE);
   EXPECT_EQ(Inode("bwhite"), white_inode);
-  fs::remove_all("bblack");
-  fs::rename("bblack.aside", "bblack");
+  Black_a_file_again();
   EXPECT_EQ(Read_file("bblack"), OLD_BLACK);
   EXPECT_EQ(Directory_names("."), BUILD_FILES);
 
@@ -216,7 +244,7 @@ TEST_F(Book_renames, SecondBooksDirectoryMadeImmutableBetweenTheRenamesPutsTheFi
 TEST_F(Book_renames, FirstBookThatCannotBePutBackIsSaid) {
   if (!Immutable_directories_available()) GTEST_SKIP() << "directories cannot be made immutable here";
   Write_build_files();
-  const std::string kept = "bwhite." + std::to_string(getpid()) + ".old";  // its second name
+  const std::string kept = Second_name("bwhite");
   Immutable_while_held flag(".");
   between_renames = [&] { EXPECT_TRUE(flag.Set()); };
   EXPECT_EQ(Build(), "Creating BOOK!\nCan't write library bblack, and the old bwhite could not be put back: "
@@ -234,6 +262,65 @@ TEST_F(Book_renames, FirstBookThatCannotBePutBackIsSaid) {
   EXPECT_EQ(Read_file("bwhite"), OLD_WHITE + WHITE_ADDED + WHITE_ADDED);
   EXPECT_EQ(Read_file("bblack"), OLD_BLACK + BLACK_ADDED);
   EXPECT_EQ(Directory_names("."), BUILD_FILES);
+}
+
+struct Refused_link_case {
+  const char* name;
+  int refusal;               // what the file system answers a link with
+  bool second_rename_fails;  // bblack has become a directory between the renames
+};
+
+// A file system that makes no hard links (exFAT answers EPERM) or a bwhite at
+// its link limit (EMLINK): the old bwhite is kept as a copy. The build
+// replaces both books, or, when bblack cannot be renamed over, puts the old
+// bwhite back from the copy, its bytes and its permissions. No copy is left.
+TEST_F(Book_renames, BuildWhereNoLinkCanBeMadeKeepsTheFirstBookAsACopy) {
+  const Refused_link_case cases[] = {
+      {"no links on the file system", EPERM, false},
+      {"link limit", EMLINK, false},
+      {"no links on the file system, second rename fails", EPERM, true},
+      {"link limit, second rename fails", EMLINK, true},
+  };
+  constexpr fs::perms WHITE_PERMISSIONS = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  for (const Refused_link_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Temp_working_directory dir("refused_links");
+    ASSERT_TRUE(dir.Entered());
+    Write_build_files();
+    fs::permissions("bwhite", WHITE_PERMISSIONS);
+    link_refusal = c.refusal;
+    links_asked = 0;
+    between_renames = [&c] {
+      if (c.second_rename_fails) Make_black_a_directory();
+    };
+    EXPECT_EQ(Build(), c.second_rename_fails ? BLACK_FAILED : DONE);
+    EXPECT_EQ(links_asked, 1);
+    if (c.second_rename_fails) {
+      Black_a_file_again();
+      EXPECT_EQ(Read_file("bwhite"), OLD_WHITE);
+      EXPECT_EQ(Read_file("bblack"), OLD_BLACK);
+    } else {
+      EXPECT_EQ(Read_file("bwhite"), OLD_WHITE + WHITE_ADDED);
+      EXPECT_EQ(Read_file("bblack"), OLD_BLACK + BLACK_ADDED);
+    }
+    EXPECT_EQ(fs::status("bwhite").permissions(), WHITE_PERMISSIONS);
+    EXPECT_EQ(Directory_names("."), BUILD_FILES);
+  }
+}
+
+// Neither a link nor a copy can take the second name (a directory stands
+// under it, which no build removes): the build is refused before either book
+// is renamed, and leaves only what was there.
+TEST_F(Book_renames, FirstBookThatCannotGetASecondNameIsRefused) {
+  Write_build_files();
+  fs::create_directory(Second_name("bwhite"));
+  EXPECT_EQ(Build(), "Creating BOOK!\nCan't keep the old bwhite under a second name: createbook refused\n");
+  EXPECT_EQ(Read_file("bwhite"), OLD_WHITE);
+  EXPECT_EQ(Read_file("bblack"), OLD_BLACK);
+  std::set<std::string> left = BUILD_FILES;
+  left.insert(Second_name("bwhite"));
+  EXPECT_EQ(Directory_names("."), left);
+  EXPECT_TRUE(fs::is_directory(Second_name("bwhite")) && fs::is_empty(Second_name("bwhite")));
 }
 
 // Books that are links into a directory where another engine builds too: its

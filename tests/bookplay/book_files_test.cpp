@@ -1,7 +1,8 @@
 // The files around "createbook": books that are symbolic links, which are
-// replaced where they lead; the new files of stopped builds, which the next
-// build removes; a belvane.tmp that is a link, which is refused; and one file
-// for both books, which is refused too. Driven end to end, files read back.
+// replaced where they lead; the files of stopped builds, which the next build
+// removes, and a user's own files beside the books, which it leaves; a
+// belvane.tmp that is a link, which is refused; and one file for both books,
+// which is refused too. Driven end to end, files read back.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -107,15 +108,22 @@ TEST_F(Book_files, BooksThatAreLinksAreReplacedWhereTheyLeadAndStayLinks) {
   }
 }
 
-// The new files that builds stopped by a signal left beside the books, and the
-// second names of old books, are removed by the next build; names that only
-// look alike are left alone.
+// The new files and the second names of old books that builds stopped by a
+// signal left beside the books are removed by the next build, and so are the
+// new files of engines that named them without the mark. A user's own files
+// (a dated copy such as bwhite.2023.old) and names that only look alike are
+// left alone, byte for byte.
 TEST_F(Book_files, NextBuildRemovesTheNewFilesOfStoppedBuildsOnly) {
-  const std::vector<std::string> leftovers = {"bwhite.123.new", "bwhite.4194304.new", "bblack.7.new",
-                                              "bwhite.123.old", "bblack.99.old"};
-  const std::vector<std::string> kept = {"bwhite.new", "bwhite.12a.new", "bwhite..new", "bwhite.backup",
-                                         "xbwhite.1.new", "bwhite.1.new.old", "bblack.1.newer", "games.1.new",
-                                         "bwhite.old", "bwhite.1.old.new", "bblack.x2.old", "games.1.old"};
+  const std::vector<std::string> leftovers = {
+      "bwhite.belvane-123.new", "bwhite.belvane-4194304.new", "bblack.belvane-7.new", "bwhite.belvane-123.old",
+      "bblack.belvane-99.old",  "bwhite.123.new",             "bwhite.4194304.new",   "bblack.7.new"};
+  const std::vector<std::string> kept = {
+      "bwhite.2023.old",         "bblack.1.old",           "bwhite.20261216.old",   "bwhite.new",
+      "bwhite.12a.new",          "bwhite..new",            "bwhite.backup",         "xbwhite.1.new",
+      "bwhite.1.new.old",        "bblack.1.newer",         "games.1.new",           "bwhite.old",
+      "bwhite.1.old.new",        "bblack.x2.old",          "games.1.old",           "bwhite.belvane-.new",
+      "bwhite.belvane-12a.old",  "bwhite.belvane.1.new",   "bwhite.Belvane-1.new",  "bwhite.belvane-1.old.new",
+      "xbwhite.belvane-1.old",   "games.belvane-1.new",    "bblack.belvane-1.newer", "bwhite.belvane-1"};
   std::map<std::string, std::string> files = {{"belvane.ini", PLAIN_INI}, {"games.pgn", GAMES_PGN},
                                               {"bwhite", OLD_WHITE}, {"bblack", OLD_BLACK}};
   for (const std::string& name : leftovers) files[name] = "e2e4\n";

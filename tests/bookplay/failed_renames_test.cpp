@@ -1,8 +1,9 @@
 // Book builds whose rename of bblack fails after bwhite has been renamed, and
-// one where the old bwhite cannot be kept under a second name, driven end to
-// end: the build says which book failed and no "Done", neither book changes
-// (bwhite is its very old file again), no file of the build is left beside
-// them, and once the cause is gone the next build adds one build's worth.
+// one whose rename of bwhite fails, driven end to end: the build says which
+// book failed and no "Done", neither book changes (bwhite is its very old file
+// again), no file of the build is left beside them, and once the cause is
+// gone the next build adds one build's worth. And a bwhite that no hard link
+// can keep, which a copy keeps instead.
 #include <gtest/gtest.h>
 
 #include <grp.h>
@@ -37,6 +38,10 @@ const std::set<std::string> BUILD_FILES = {"belvane.ini", "belvane.tmp", "bblack
 // second owns a book.
 constexpr uid_t BUILDER = 61101;
 constexpr uid_t OTHER_USER = 61102;
+
+// The step that makes the engine the builder; the engine's directory is
+// entered as root first, so the user needs no way to it.
+bool Become_builder() { return setgroups(0, nullptr) == 0 && setgid(BUILDER) == 0 && setuid(BUILDER) == 0; }
 
 enum Start_result { STARTED, STEP_REFUSED, START_FAILED };
 
@@ -97,8 +102,7 @@ TEST(Failed_renames, BookOfAnotherUserInAStickyDirectoryPutsTheFirstBookBack) {
   ASSERT_EQ(chown(engine.Path("bblack").c_str(), OTHER_USER, OTHER_USER), 0);
   ASSERT_EQ(chmod(engine.Path("bblack").c_str(), 0666), 0);
   const ino_t white_inode = Inode(engine.Path("bwhite"));
-  // The engine's directory is entered as root first: the user needs no way to it.
-  engine.Before_start([] { return setgroups(0, nullptr) == 0 && setgid(BUILDER) == 0 && setuid(BUILDER) == 0; });
+  engine.Before_start(Become_builder);
   ASSERT_EQ(Start(engine), STARTED) << engine.All_output() << engine.Error_output();
 
   EXPECT_EQ(Build(engine), BLACK_FAILED);
@@ -141,10 +145,64 @@ TEST(Failed_renames, BookThatIsAMountPointPutsTheFirstBookBack) {
   Expect_next_build_adds_one_builds_worth(engine);
 }
 
+// The names in the engine's directory with the bytes of the books, and the
+// very file under bwhite.
+struct Directory_state {
+  std::set<std::string> names;
+  std::string white;
+  std::string black;
+  ino_t white_inode;
+
+  bool operator==(const Directory_state& other) const {
+    return names == other.names && white == other.white && black == other.black && white_inode == other.white_inode;
+  }
+};
+
+void PrintTo(const Directory_state& state, std::ostream* out) {
+  for (const std::string& name : state.names) *out << name << " ";
+  *out << "| bwhite " << state.white.size() << " bytes, inode " << state.white_inode << " | bblack "
+       << state.black.size() << " bytes";
+}
+
+Directory_state State_of(const Engine_process& engine) {
+  return {Directory_names(engine.Directory()), engine.Read_file("bwhite"), engine.Read_file("bblack"),
+          Inode(engine.Path("bwhite"))};
+}
+
+// A sticky directory anyone may write in, where bwhite belongs to another
+// user and anyone may write it. The engine, a third user, may link it and
+// not rename over it, and a link it made there it could not remove again:
+// bwhite's rename fails, and the directory stays as it was, each try.
+TEST(Failed_renames, BookOfAnotherUserInAStickyDirectoryLeavesTheDirectoryAsItWas) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can run the engine as another user";
+  const Temp_directory sticky("sticky");
+  ASSERT_EQ(chmod(sticky.Path().c_str(), 01777), 0);
+  Engine_process engine(SHARED_DIRECTORY, sticky.Path());
+  engine.Write_file("belvane.ini", INI);
+  engine.Write_file("games.pgn", GAMES_PGN);
+  engine.Write_file("belvane.tmp", "");
+  engine.Write_file("bwhite", OLD_WHITE);
+  engine.Write_file("bblack", OLD_BLACK);
+  ASSERT_EQ(chown(engine.Path("belvane.tmp").c_str(), BUILDER, BUILDER), 0);
+  ASSERT_EQ(chown(engine.Path("bwhite").c_str(), OTHER_USER, OTHER_USER), 0);
+  ASSERT_EQ(chmod(engine.Path("bwhite").c_str(), 0666), 0);
+  ASSERT_EQ(chown(engine.Path("bblack").c_str(), BUILDER, BUILDER), 0);
+  const Directory_state before = State_of(engine);
+  engine.Before_start(Become_builder);
+  ASSERT_EQ(Start(engine), STARTED) << engine.All_output() << engine.Error_output();
+
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(attempt));
+    EXPECT_EQ(Build(engine), (Lines{"Creating BOOK!", "Can't write library bwhite"}));
+    EXPECT_EQ(State_of(engine), before);
+  }
+  Quit(engine);
+}
+
 // bwhite with as many hard links as its file system allows: the second name
-// that would keep the old bwhite until bblack is renamed cannot be made, so
-// the build is refused before either book is touched.
-TEST(Failed_renames, BookThatCannotGetASecondNameIsRefused) {
+// that keeps the old bwhite until bblack is renamed is a copy, and the build
+// replaces both books. The other names keep the old file.
+TEST(Failed_renames, BookThatCannotGetAHardLinkIsKeptAsACopyAndBuilt) {
   constexpr int MOST_LINKS_TRIED = 100000;  // ext4 allows 65000 links to a file
   Engine_process engine({{"belvane.ini", INI}, {"games.pgn", GAMES_PGN}, {"bwhite", OLD_WHITE}, {"bblack", OLD_BLACK}});
   const Temp_directory links("links");
@@ -155,15 +213,13 @@ TEST(Failed_renames, BookThatCannotGetASecondNameIsRefused) {
   ASSERT_EQ(errno, EMLINK);
   ASSERT_EQ(Start(engine), STARTED) << engine.All_output();
 
-  EXPECT_EQ(Build(engine),
-            (Lines{"Creating BOOK!", "Can't keep the old bwhite under a second name: createbook refused"}));
-  EXPECT_EQ(engine.Read_file("bwhite"), OLD_WHITE);
-  EXPECT_EQ(engine.Read_file("bblack"), OLD_BLACK);
+  EXPECT_EQ(Build(engine), DONE);
+  EXPECT_EQ(engine.Read_file("bwhite"), OLD_WHITE + WHITE_ADDED);
+  EXPECT_EQ(engine.Read_file("bblack"), OLD_BLACK + BLACK_ADDED);
   EXPECT_EQ(Directory_names(engine.Directory()), BUILD_FILES);
+  std::ifstream other_name(links.File("0"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other_name), std::istreambuf_iterator<char>()), OLD_WHITE);
   Quit(engine);
-
-  ASSERT_EQ(unlink(links.File("0").c_str()), 0);
-  Expect_next_build_adds_one_builds_worth(engine);
 }
 
 }  // namespace

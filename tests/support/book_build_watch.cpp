@@ -9,16 +9,18 @@
 
 namespace {
 
+const std::string OWN_MARK = ".belvane-";
 const std::string NEW_SUFFIX = ".new";
 
-// "<book>.<digits>.new"
-bool Is_new_book_file(const std::string& name, const std::string& book) {
-  if (name.size() <= book.size() + 1 + NEW_SUFFIX.size() || name.compare(0, book.size() + 1, book + ".") != 0 ||
+// The digits of "<book>.belvane-<digits>.new", empty when the name is none.
+std::string Pid_digits(const std::string& name, const std::string& book) {
+  const std::string head = book + OWN_MARK;
+  if (name.size() <= head.size() + NEW_SUFFIX.size() || name.compare(0, head.size(), head) != 0 ||
       name.compare(name.size() - NEW_SUFFIX.size(), NEW_SUFFIX.size(), NEW_SUFFIX) != 0) {
-    return false;
+    return std::string();
   }
-  const std::string digits = name.substr(book.size() + 1, name.size() - book.size() - 1 - NEW_SUFFIX.size());
-  return digits.find_first_not_of("0123456789") == std::string::npos;
+  const std::string digits = name.substr(head.size(), name.size() - head.size() - NEW_SUFFIX.size());
+  return digits.find_first_not_of("0123456789") == std::string::npos ? digits : std::string();
 }
 
 }  // namespace
@@ -48,7 +50,7 @@ std::set<std::string> Directory_names(const std::string& directory) {
 std::vector<std::string> New_book_files(const std::string& directory, const std::string& book) {
   std::vector<std::string> found;
   for (const std::string& name : Directory_names(directory)) {
-    if (Is_new_book_file(name, book)) found.push_back(name);
+    if (!Pid_digits(name, book).empty()) found.push_back(name);
   }
   return found;
 }
@@ -61,12 +63,10 @@ long New_book_size(const std::string& directory, const std::string& book) {
 }
 
 pid_t Pid_of_new_book_file(const std::string& name) {
-  const std::size_t end = name.rfind(NEW_SUFFIX);
-  const std::size_t dot = end == std::string::npos || end == 0 ? std::string::npos : name.rfind('.', end - 1);
-  if (dot == std::string::npos || dot + 1 >= end) return 0;
-  const std::string digits = name.substr(dot + 1, end - dot - 1);
-  if (digits.find_first_not_of("0123456789") != std::string::npos) return 0;
-  return static_cast<pid_t>(std::stol(digits));
+  const std::size_t mark = name.find(OWN_MARK);
+  if (mark == std::string::npos) return 0;
+  const std::string digits = Pid_digits(name, name.substr(0, mark));
+  return digits.empty() ? 0 : static_cast<pid_t>(std::stol(digits));
 }
 
 bool Wait_for(const std::function<bool()>& condition, int timeout_ms) {

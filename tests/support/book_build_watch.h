@@ -1,6 +1,6 @@
 // A book build watched from outside the engine, through the files it makes:
-// belvane.tmp, and the new book files "<book>.<process number>.new" that it
-// writes beside each book before renaming them over it.
+// belvane.tmp, and the new book files "<book>.belvane-<process number>.new"
+// that it writes beside each book before renaming them over it.
 #pragma once
 
 #include <sys/types.h>
