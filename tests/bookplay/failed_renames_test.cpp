@@ -85,6 +85,14 @@ void Expect_next_build_adds_one_builds_worth(Engine_process& engine) {
   Quit(engine);
 }
 
+// The settings, the games and the old books, in a directory the engine did not make.
+void Write_build_files(const Engine_process& engine) {
+  engine.Write_file("belvane.ini", INI);
+  engine.Write_file("games.pgn", GAMES_PGN);
+  engine.Write_file("bwhite", OLD_WHITE);
+  engine.Write_file("bblack", OLD_BLACK);
+}
+
 // A directory anyone may write in, with the sticky bit (as /tmp): only a
 // file's owner may rename over it. The engine runs as a user who owns bwhite
 // and may write bblack, which belongs to another user: bwhite's rename is
@@ -94,10 +102,7 @@ TEST(Failed_renames, BookOfAnotherUserInAStickyDirectoryPutsTheFirstBookBack) {
   const Temp_directory sticky("sticky");
   ASSERT_EQ(chmod(sticky.Path().c_str(), 01777), 0);
   Engine_process engine(SHARED_DIRECTORY, sticky.Path());
-  engine.Write_file("belvane.ini", INI);
-  engine.Write_file("games.pgn", GAMES_PGN);
-  engine.Write_file("bwhite", OLD_WHITE);
-  engine.Write_file("bblack", OLD_BLACK);
+  Write_build_files(engine);
   ASSERT_EQ(chown(engine.Path("bwhite").c_str(), BUILDER, BUILDER), 0);
   ASSERT_EQ(chown(engine.Path("bblack").c_str(), OTHER_USER, OTHER_USER), 0);
   ASSERT_EQ(chmod(engine.Path("bblack").c_str(), 0666), 0);
@@ -178,11 +183,8 @@ TEST(Failed_renames, BookOfAnotherUserInAStickyDirectoryLeavesTheDirectoryAsItWa
   const Temp_directory sticky("sticky");
   ASSERT_EQ(chmod(sticky.Path().c_str(), 01777), 0);
   Engine_process engine(SHARED_DIRECTORY, sticky.Path());
-  engine.Write_file("belvane.ini", INI);
-  engine.Write_file("games.pgn", GAMES_PGN);
+  Write_build_files(engine);
   engine.Write_file("belvane.tmp", "");
-  engine.Write_file("bwhite", OLD_WHITE);
-  engine.Write_file("bblack", OLD_BLACK);
   ASSERT_EQ(chown(engine.Path("belvane.tmp").c_str(), BUILDER, BUILDER), 0);
   ASSERT_EQ(chown(engine.Path("bwhite").c_str(), OTHER_USER, OTHER_USER), 0);
   ASSERT_EQ(chmod(engine.Path("bwhite").c_str(), 0666), 0);
