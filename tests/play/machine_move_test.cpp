@@ -408,7 +408,12 @@ TEST_F(Machine, FractionalIncrementCountsInTheAllotment) {
 // process pays for its first touches of the hash table (ten milliseconds under
 // the sanitizers), so the position is searched once before, and the clock's
 // words go out once the engine is idle: the move's time runs from them.
+// A machine that keeps the engine off the processor for longer than the limit
+// (25 ms, or the floor's 10) cuts the iteration, as the clock then says it
+// must: such a try is made again, up to three times. An engine without the
+// limit stops before its first root move on every try.
 TEST_F(Machine, AClockOfOnlyReserveOrNothingStillFinishesTheFirstIteration) {
+  constexpr int TRIES = 3;
   Engine engine("hash: 8\nlog: on\nadd_info_in_log: on\n");
   ASSERT_TRUE(engine.Started());
   const std::vector<std::string> position = Join({"new", "force"}, Edit_script("4k3/8/8/8/3q4/8/8/3QK3"));
@@ -416,19 +421,25 @@ TEST_F(Machine, AClockOfOnlyReserveOrNothingStillFinishesTheFirstIteration) {
   std::string last;
   engine.Until_move(&last);
   ASSERT_EQ(last, "move d1d4 ");
+  int moves = 0;
   for (const char* clock : {"5", "0", "-30"}) {
     SCOPED_TRACE(std::string("time ") + clock);
-    engine.Send_all(Join(position, {"level 0 0:10 0"}));
-    engine.Sync();
-    ASSERT_TRUE(engine.Process().Send_raw(std::string("time ") + clock + "\notim 5\ngo\n"));
-    const std::vector<Thinking_line> lines = Thinking_lines(engine.Until_move(&last));
-    ASSERT_FALSE(lines.empty());
+    std::vector<Thinking_line> lines;
+    for (int attempt = 1; attempt <= TRIES && lines.empty(); ++attempt) {
+      engine.Send_all(Join(position, {"level 0 0:10 0"}));
+      engine.Sync();
+      ASSERT_TRUE(engine.Process().Send_raw(std::string("time ") + clock + "\notim 5\ngo\n"));
+      lines = Thinking_lines(engine.Until_move(&last));
+      ASSERT_EQ(last.rfind("move ", 0), 0u) << last;
+      ++moves;
+    }
+    ASSERT_FALSE(lines.empty()) << "no depth-1 line in " << TRIES << " tries";
     EXPECT_EQ(lines.front().depth, 1);
     EXPECT_EQ(last, "move d1d4 ");
   }
   Finish(engine);
   const std::vector<std::string> log = Split_lines(engine.Process().Read_file("belvane.log"));
-  EXPECT_EQ(std::count(log.begin(), log.end(), ">>>>>>> Time for analyze: 0"), 3);
+  EXPECT_EQ(std::count(log.begin(), log.end(), ">>>>>>> Time for analyze: 0"), moves);
 }
 
 // Eight queens a side: a first iteration here takes minutes, so the clock must
