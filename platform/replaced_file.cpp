@@ -68,10 +68,6 @@ int Keep_owner(int fd, const struct stat& old) {
   return fchown(fd, old.st_uid, old.st_gid) == 0 || fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
 }
 
-bool Write_all(FILE* stream, const char* bytes, size_t count) {
-  return std::fwrite(bytes, 1, count, stream) == count;
-}
-
 bool Write_all(int fd, const char* bytes, size_t count) {
   while (count > 0) {
     const ssize_t n = write(fd, bytes, count);
@@ -200,23 +196,17 @@ FILE* Replaced_file::Begin(bool remove_leftovers) {
   const int fd = Create_beside(directory_.Descriptor(), name.c_str(), old_fd_ >= 0 ? &old : nullptr);
   if (fd < 0) return nullptr;
   new_name_ = name;
+  // The old bytes first, then the stream writes on at their end.
+  if (old_fd_ >= 0 && !Copy_bytes(old_fd_, fd)) {
+    close(fd);
+    Abandon();
+    return nullptr;
+  }
   stream_ = fdopen(fd, "wb");
   if (stream_ == nullptr) {
     close(fd);
     Abandon();
     return nullptr;
-  }
-  if (old_fd_ < 0) return stream_;
-
-  char chunk[COPY_CHUNK];
-  for (;;) {
-    const ssize_t n = read(old_fd_, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || (n > 0 && !Write_all(stream_, chunk, static_cast<size_t>(n)))) {
-      Abandon();
-      return nullptr;
-    }
-    if (n == 0) break;
   }
   return stream_;
 }
