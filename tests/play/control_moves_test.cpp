@@ -28,12 +28,13 @@ struct Control_case {
 
 // The last allotment's figures in the log: the moves made and the milliseconds planned.
 void Last_allotment(const std::vector<std::string>& log, int* moves_made, int* allotment_ms) {
-  const std::string made = ">>>>>>> Time for analyze: make_moves_game = ";
-  const std::string clock = ">>>>>>> Time for analyze: Time=";
+  const std::string line = ">>>>>>> Time for analyze: ";
+  const std::string made = line + "make_moves_game = ";
+  const std::string clock = line + "Time=";
   for (std::size_t i = 0; i < log.size(); ++i) {
     if (log[i].rfind(made, 0) == 0) *moves_made = std::stoi(log[i].substr(made.size()));
-    if (log[i].rfind(clock, 0) == 0 && i + 1 < log.size())
-      *allotment_ms = std::stoi(log[i + 1].substr(std::string(">>>>>>> Time for analyze: ").size()));
+    if (log[i].rfind(clock, 0) == 0 && i + 1 < log.size() && log[i + 1].rfind(line, 0) == 0)
+      *allotment_ms = std::stoi(log[i + 1].substr(line.size()));
   }
 }
 
