@@ -56,9 +56,10 @@ int Poll_descriptor() {
 // ------------------------------------------------ the reader
 
 constexpr std::size_t QUEUE_BYTES = 65536;
-// Reads whose arrival is told apart. Beyond them the two oldest are told as
-// one, with the earlier time: the newest read, where the word that asks for a
-// move most likely ends, always has a time of its own.
+// Reads whose arrival is told apart. Beyond them the two oldest that still
+// hold waiting bytes are told as one, with the earlier time: the newest read,
+// where the word that asks for a move most likely ends, always has a time of
+// its own.
 constexpr std::size_t ARRIVAL_MARKS = 64;
 constexpr std::size_t READ_CHUNK = 4096;
 // What the published count holds while no reader runs.
@@ -153,15 +154,27 @@ Reader_state::Arrival& Last_mark(Reader_state& r) {
   return r.marks[(r.mark_head + r.mark_count - 1) % ARRIVAL_MARKS];
 }
 
+void Drop_oldest_mark(Reader_state& r) {
+  r.mark_head = (r.mark_head + 1) % ARRIVAL_MARKS;
+  --r.mark_count;
+}
+
+// Under the lock: the marks of reads that end before the given byte count.
+void Drop_marks_ending_before(Reader_state& r, uint64_t total) {
+  while (r.mark_count > 0 && r.marks[r.mark_head].end < total) Drop_oldest_mark(r);
+}
+
 // Under the lock, after a read: the bytes past the last mark, or past what the
-// loop has taken once no mark is left, arrived now.
+// loop has taken once no mark is left, arrived now. A mark whose bytes the
+// loop has all taken has already given the loop its time; merged into the
+// next, it would date a waiting read to a command long finished.
 void Mark_arrival(Reader_state& r, uint32_t tick) {
+  Drop_marks_ending_before(r, r.taken_total + 1);
   const uint64_t marked_total = r.mark_count > 0 ? Last_mark(r).end : r.taken_total;
   if (r.queued_total == marked_total) return;
   if (r.mark_count == ARRIVAL_MARKS) {
     const uint32_t oldest_tick = r.marks[r.mark_head].tick;
-    r.mark_head = (r.mark_head + 1) % ARRIVAL_MARKS;
-    --r.mark_count;
+    Drop_oldest_mark(r);
     r.marks[r.mark_head].tick = oldest_tick;
   }
   r.marks[(r.mark_head + r.mark_count) % ARRIVAL_MARKS] = {r.queued_total, tick};
@@ -180,10 +193,7 @@ void Unmark_dropped(Reader_state& r, std::size_t dropped) {
 // Under the lock, as the loop takes a byte: the mark its read ended at.
 void Note_taken(Reader_state& r) {
   ++r.taken_total;
-  while (r.mark_count > 0 && r.marks[r.mark_head].end < r.taken_total) {
-    r.mark_head = (r.mark_head + 1) % ARRIVAL_MARKS;
-    --r.mark_count;
-  }
+  Drop_marks_ending_before(r, r.taken_total);
   if (r.mark_count > 0) r.last_arrival = r.marks[r.mark_head].tick;
 }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -499,22 +500,44 @@ struct Timed_write {
   int pause_ms;
 };
 
+// What keeps the loop from the words behind it: a front end that does not read
+// what the engine prints, in the middle of commands still waiting, or in the
+// middle of a command read whole, whose read has no byte left in the input.
+enum class Held_by { WAITING_TABLES, FINISHED_READ };
+
 struct Arrival_case {
   const char* what;
+  Held_by hold;
   std::vector<Timed_write> writes;
   std::size_t asking_write;  // the write that ends "go", and so asks for the move
 };
+
+// White is stalemated: every depth counts nothing at once, and each position
+// still prints its lines.
+const char* const STALEMATE_LINE = "k7/8/8/8/8/8/2q5/K7 w - - 0 1\n";
+constexpr int STALEMATE_LINES = 1500;  // their lines fill a pipe twice over
 
 std::vector<Arrival_case> Arrival_cases() {
   constexpr int GAP_MS = 1500;
   std::vector<Timed_write> behind_many;
   for (int i = 0; i < 200; ++i) behind_many.push_back({"otim 100\n", 15});
   behind_many.push_back({"go\n", 15});
-  return {
-      {"go in its own write, then one more", {{"go\n", 0}, {"otim 100\n", GAP_MS}}, 0},
-      {"go split over two writes", {{"g", 0}, {"o\n", GAP_MS}}, 1},
-      {"go behind 200 reads", behind_many, 200},
+  std::vector<Arrival_case> cases = {
+      {"go in its own write, then one more", Held_by::WAITING_TABLES, {{"go\n", 0}, {"otim 100\n", GAP_MS}}, 0},
+      {"go split over two writes", Held_by::WAITING_TABLES, {{"g", 0}, {"o\n", GAP_MS}}, 1},
+      {"go behind 200 reads", Held_by::WAITING_TABLES, behind_many, 200},
   };
+  // The finished read and "go" hold two of the 64 marks: from 63 reads on the
+  // oldest two are told as one, and the finished read must not be one of them.
+  const std::pair<const char*, int> behind_finished[] = {{"go behind a finished read, then 63 reads", 63},
+                                                         {"go behind a finished read, then 64 reads", 64},
+                                                         {"go behind a finished read, then 70 reads", 70}};
+  for (const auto& [what, reads_after] : behind_finished) {
+    Arrival_case c = {what, Held_by::FINISHED_READ, {{"go\n", GAP_MS}}, 0};
+    for (int i = 0; i < reads_after; ++i) c.writes.push_back({"otim 100\n", 15});
+    cases.push_back(c);
+  }
+  return cases;
 }
 
 // Words that reach the engine while its loop is held (here in a write of its
@@ -523,16 +546,21 @@ std::vector<Arrival_case> Arrival_cases() {
 // its "go". The rows' other times lie more than a second away from that one.
 TEST_F(Machine, EachWaitingReadKeepsItsOwnArrival) {
   constexpr int32_t MARGIN_MS = 500;
+  std::string stalemates;
+  for (int i = 0; i < STALEMATE_LINES; ++i) stalemates += STALEMATE_LINE;
   for (const Arrival_case& c : Arrival_cases()) {
     SCOPED_TRACE(c.what);
-    Engine engine("hash: 8\nlog: on\nadd_info_in_log: on\n");
+    Engine engine("hash: 8\nlog: on\nadd_info_in_log: on\n", {{"stalemates.epd", stalemates}});
     ASSERT_TRUE(engine.Started());
     engine.Send_all(Join(Join({"new", "force"}, Edit_script("4k3/8/8/8/8/8/8/R3K3")),
                          {"level 0 0:10 0", "time 100000", "otim 100000", "sd 1"}));
     engine.Sync();
-    std::string tables;
-    for (int i = 0; i < 500; ++i) tables += "table\n";
-    ASSERT_TRUE(engine.Process().Send_raw(tables));
+    std::string hold = "perfttest stalemates.epd\n";
+    if (c.hold == Held_by::WAITING_TABLES) {
+      hold.clear();
+      for (int i = 0; i < 500; ++i) hold += "table\n";
+    }
+    ASSERT_TRUE(engine.Process().Send_raw(hold));
     ASSERT_TRUE(engine.Process().Wait_for_full_output());
     std::vector<uint32_t> sent;
     for (const Timed_write& w : c.writes) {
