@@ -106,13 +106,26 @@ TEST_F(Deepening, TheFirstIterationsLimitHoldsUntilAnIterationHasFinished) {
 // The root search returns at a move that fails high before the principal
 // variation holds it, and the variation may still hold an earlier move's line:
 // a fail high's thinking line shows the one move that failed high. Such a line
-// is the one followed by another of its depth (a fail low prints none).
+// is the one followed by another of its depth (a fail low prints none). The
+// moves are those the root search returned beta at, read off it when the
+// table was made; any other move, legal or not, fails the test.
 TEST_F(Deepening, AFailHighLineNamesTheMoveThatFailedHigh) {
+  // Position, side, depth, the move.
+  const std::vector<std::string> recorded = {
+      "1k1r4/pp1b1R2/3q2pp/4p3/2B5/4Q3/PPP2B2/2K5 b 4 d6d1",
+      "1k1r4/pp1b1R2/3q2pp/4p3/2B5/4Q3/PPP2B2/2K5 b 4 d6d1",
+      "rnb2r1k/pp2p2p/2pp2p1/q2P1p2/8/1Pb2NP1/PB2PPBP/R2Q1RK1 w 2 d1e1",
+      "rnb2r1k/pp2p2p/2pp2p1/q2P1p2/8/1Pb2NP1/PB2PPBP/R2Q1RK1 w 2 d1e1",
+      "rnb2r1k/pp2p2p/2pp2p1/q2P1p2/8/1Pb2NP1/PB2PPBP/R2Q1RK1 w 3 d1d2",
+      "2r3k1/1p2q1pp/2b1pr2/p1pp4/6Q1/1P1PP1R1/P1PN2PP/5RK1 w 4 g4g7",
+      "r1bqkb1r/4npp1/p1p4p/1p1pP1B1/8/1B6/PPPN1PPP/R2Q1RK1 w 5 d2e4",
+      "3rn2k/ppb2rpp/2ppqp2/5N2/2P1P3/1P5Q/PB3PPP/3RR1K1 w 5 f5h6",
+  };
   Set_tick_source(nullptr);
   std::ifstream suite(std::string(BELVANE_DATA_DIR) + "/bratko_kopec.epd");
   ASSERT_TRUE(suite.is_open());
   const std::regex thinking(R"(^(\d+) -?\d+ \d+ \d+ ((?:[a-h][1-8][a-h][1-8][qrbn]? )*)$)");
-  int fail_highs = 0;
+  std::vector<std::string> found;
   for (std::string line; std::getline(suite, line);) {
     std::istringstream fields(line);
     std::string placement, side;
@@ -129,17 +142,12 @@ TEST_F(Deepening, AFailHighLineNamesTheMoveThatFailedHigh) {
       ASSERT_TRUE(std::regex_match(texts[i], m, thinking)) << texts[i];
       ASSERT_TRUE(std::regex_match(texts[i + 1], next, thinking)) << texts[i + 1];
       if (m[1] != next[1]) continue;
-      ++fail_highs;
-      std::istringstream moves(m[2].str());
-      std::vector<std::string> words;
-      for (std::string w; moves >> w;) words.push_back(w);
-      ASSERT_EQ(words.size(), 1u) << texts[i];
-      bool legal = false;
-      for (int k = 1; k <= list_.count; ++k) legal = legal || Text(list_.moves[k]) == words[0].substr(0, 4);
-      EXPECT_TRUE(legal) << texts[i];
+      std::string moves = m[2].str();
+      if (!moves.empty()) moves.pop_back();  // the blank after the last move
+      found.push_back(placement + " " + side + " " + m[1].str() + " " + moves);
     }
   }
-  EXPECT_GT(fail_highs, 0);
+  EXPECT_EQ(found, recorded);
 }
 
 }  // namespace
