@@ -165,9 +165,10 @@ void Drop_marks_ending_before(Reader_state& r, uint64_t total) {
 }
 
 // Under the lock, after a read: the bytes past the last mark, or past what the
-// loop has taken once no mark is left, arrived now. A mark whose bytes the
-// loop has all taken has already given the loop its time; merged into the
-// next, it would date a waiting read to a command long finished.
+// loop has taken once no mark is left, arrived now. A mark with no byte left
+// waiting (the loop has taken them all and had its time, or they left as
+// status requests) would, merged into the next, date a waiting read to a
+// command long finished.
 void Mark_arrival(Reader_state& r, uint32_t tick) {
   Drop_marks_ending_before(r, r.taken_total + 1);
   const uint64_t marked_total = r.mark_count > 0 ? Last_mark(r).end : r.taken_total;

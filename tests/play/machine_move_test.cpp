@@ -517,6 +517,13 @@ struct Arrival_case {
 const char* const STALEMATE_LINE = "k7/8/8/8/8/8/2q5/K7 w - - 0 1\n";
 constexpr int STALEMATE_LINES = 1500;  // their lines fill a pipe twice over
 
+std::string Holding_bytes(Held_by hold) {
+  if (hold == Held_by::FINISHED_READ) return "perfttest stalemates.epd\n";
+  std::string tables;
+  for (int i = 0; i < 500; ++i) tables += "table\n";
+  return tables;
+}
+
 std::vector<Arrival_case> Arrival_cases() {
   constexpr int GAP_MS = 1500;
   std::vector<Timed_write> behind_many;
@@ -555,12 +562,7 @@ TEST_F(Machine, EachWaitingReadKeepsItsOwnArrival) {
     engine.Send_all(Join(Join({"new", "force"}, Edit_script("4k3/8/8/8/8/8/8/R3K3")),
                          {"level 0 0:10 0", "time 100000", "otim 100000", "sd 1"}));
     engine.Sync();
-    std::string hold = "perfttest stalemates.epd\n";
-    if (c.hold == Held_by::WAITING_TABLES) {
-      hold.clear();
-      for (int i = 0; i < 500; ++i) hold += "table\n";
-    }
-    ASSERT_TRUE(engine.Process().Send_raw(hold));
+    ASSERT_TRUE(engine.Process().Send_raw(Holding_bytes(c.hold)));
     ASSERT_TRUE(engine.Process().Wait_for_full_output());
     std::vector<uint32_t> sent;
     for (const Timed_write& w : c.writes) {
