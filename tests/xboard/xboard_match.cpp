@@ -113,6 +113,11 @@ Match_outcome Play_xboard_match(const Xboard_tools& tools, const Match_setup& se
         "-matchPause", std::to_string(setup.pause_between_games_ms),
         "-testLegality", "true", "-testClaims", "true", "-autoCallFlag", "true",
         "-xponder", "-xanimate", "-saveGameFile", dir + "/games.pgn"};
+    // xboard sends each program "computer" as a game between two engines
+    // begins. fairymax 5.0b takes the word for a move and indexes its board with
+    // values its failed parse never set, which crashes it now and then where
+    // addresses are randomised; the engine reads the word and ignores it.
+    if (!setup.against_itself) options.insert(options.end(), {"-secondComputerString", ""});
     if (!setup.time_per_move.empty())
       options.insert(options.end(), {"-st", setup.time_per_move});
     else if (setup.increment.empty())
@@ -131,7 +136,9 @@ Match_outcome Play_xboard_match(const Xboard_tools& tools, const Match_setup& se
 
   Xboard_run_result result = Run_xboard(tools, run);
   Match_outcome outcome;
-  outcome.faults = result.faults;
+  // A game fairymax ended is named for it before what its end left unplayed.
+  if (!setup.against_itself) outcome.faults = Faults_of_fairymax(result.debug_log, "second", "first");
+  outcome.faults.insert(outcome.faults.end(), result.faults.begin(), result.faults.end());
   outcome.games = Parse_game_file(result.files["games.pgn"]);
   for (const std::string& f : Faults_in_games(outcome.games, setup.games, ENGINE_NAME)) outcome.faults.push_back(f);
   for (const auto& [engine_dir, role] : run.engine_roles)
@@ -174,6 +181,38 @@ std::vector<std::string> Faults_in_clocks(const std::map<std::string, std::vecto
                      " moves, the first at " + Clock_text(*below.front()) + "; the least at " +
                      Clock_text(*Lowest_clock(moves)) + "; each of them:" + each);
   }
+  return faults;
+}
+
+std::vector<std::string> Faults_of_fairymax(const std::string& debug_log, const std::string& role,
+                                            const std::string& engine_role) {
+  std::vector<std::string> faults;
+  const std::regex new_game(R"(^New game \((\d+)\))");
+  const std::string engine_move = " " + Received_mark(engine_role) + "move ";
+  const std::vector<std::string> lost = {"Error writing to " + role + " chess program",
+                                         "Error reading from " + role + " chess program"};
+  int game = 1, engine_moves = 0;
+  for (const std::string& line : Debug_log_lines(debug_log)) {
+    std::smatch m;
+    if (std::regex_search(line, m, new_game)) {
+      game = std::stoi(m[1]);
+      engine_moves = 0;
+    } else if (Contains(line, engine_move)) {
+      ++engine_moves;
+    } else if (line.rfind("GameEnds(", 0) == 0) {
+      const auto words = std::find_if(lost.begin(), lost.end(), [&](const std::string& w) { return Contains(line, w); });
+      if (words == lost.end()) continue;
+      faults.push_back("fairymax ended during game " + std::to_string(game) + ", after " +
+                       std::to_string(engine_moves) + (engine_moves == 1 ? " move" : " moves") +
+                       " of the engine (xboard: " + *words + ")");
+      break;
+    }
+  }
+  const int computer = Times_sent(debug_log, role, "computer");
+  if (computer > 0)
+    faults.push_back("xboard sent fairymax, the " + role + " program, \"computer\" (" + std::to_string(computer) +
+                     " lines of its debug log): fairymax takes the word for a move and can crash on it (-" + role +
+                     "ComputerString \"\" keeps it from being sent)");
   return faults;
 }
 

@@ -87,6 +87,12 @@ std::vector<std::string> Faults_in_games(const std::vector<Game_record>& games, 
 std::vector<std::string> Faults_in_clocks(const std::map<std::string, std::vector<Clock_at_move>>& clocks,
                                           const Reserve_rule& reserve);
 
+// What xboard's debug log shows of fairymax as the program of a role, the
+// engine being that of engine_role: first, that fairymax ended in a game, named
+// with the game and the engine's moves in it; then any "computer" sent to it.
+std::vector<std::string> Faults_of_fairymax(const std::string& debug_log, const std::string& role,
+                                            const std::string& engine_role);
+
 // For each game, the moves that xboard's debug log shows sent to the program of
 // a role before its first "go" of that game.
 std::vector<std::vector<std::string>> Moves_sent_before_go(const std::string& debug_log, const std::string& role);

@@ -166,7 +166,7 @@ class Engine_watch {
       const int ended = ++ended_[watched.role];
       // xboard writes each line of its debug log as it goes, and a line it sends
       // before sending it, so a "quit" the program had is there by now.
-      if (Quits_sent(Read_whole_file(debug_log_path), watched.role) >= ended) continue;
+      if (Times_sent(Read_whole_file(debug_log_path), watched.role, "quit") >= ended) continue;
       faults->push_back("the " + watched.role + " program (" + ENGINE_NAME + ", pid " + std::to_string(pid) +
                         ") ended before xboard sent it \"quit\"");
     }
@@ -333,10 +333,26 @@ Xboard_run_result Run_xboard(const Xboard_tools& tools, const Xboard_run& run) {
   return result;
 }
 
+std::vector<std::string> Debug_log_lines(const std::string& debug_log) {
+  const std::regex empty_send_then_stamp(R"re(^(\d+ >(first |second): )(\d+ [<>](first |second): .*)$)re");
+  std::vector<std::string> lines;
+  for (std::string line : Split_lines(debug_log)) {
+    std::smatch m;
+    while (std::regex_match(line, m, empty_send_then_stamp)) {
+      lines.push_back(m[1]);
+      line = m[3];
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string Received_mark(const std::string& role) { return "<" + (role + "      ").substr(0, 6) + ": "; }
+
 std::vector<Traffic_line> Traffic(const std::string& debug_log) {
   std::vector<Traffic_line> traffic;
   const std::regex line_form(R"re(^(\d+) ([<>])(first |second): ?(.*)$)re");
-  for (const std::string& line : Split_lines(debug_log)) {
+  for (const std::string& line : Debug_log_lines(debug_log)) {
     std::smatch m;
     if (!std::regex_match(line, m, line_form)) continue;
     std::string role = m[3];
@@ -346,17 +362,17 @@ std::vector<Traffic_line> Traffic(const std::string& debug_log) {
   return traffic;
 }
 
-int Quits_sent(const std::string& debug_log, const std::string& role) {
+int Times_sent(const std::string& debug_log, const std::string& role, const std::string& text) {
   int count = 0;
   for (const Traffic_line& line : Traffic(debug_log))
-    if (line.sent && line.role == role && line.text == "quit") ++count;
+    if (line.sent && line.role == role && line.text == text) ++count;
   return count;
 }
 
 std::string Last_lines(const std::string& debug_log, int count) {
   std::vector<std::string> lines;
   const std::regex traffic(R"re(^\d+ [<>](first |second): |^GameEnds\()re");
-  for (const std::string& line : Split_lines(debug_log))
+  for (const std::string& line : Debug_log_lines(debug_log))
     if (std::regex_search(line, traffic)) lines.push_back(line);
   std::string end;
   for (std::size_t i = lines.size() > static_cast<std::size_t>(count) ? lines.size() - count : 0; i < lines.size();
@@ -370,7 +386,7 @@ std::string Lines_between(const std::string& debug_log, long from_ms, long to_ms
   std::string lines;
   std::vector<std::string> unstamped;  // kept until a stamped line in the span follows them
   bool inside = false;
-  for (const std::string& line : Split_lines(debug_log)) {
+  for (const std::string& line : Debug_log_lines(debug_log)) {
     std::smatch m;
     if (!std::regex_search(line, m, stamp)) {
       if (inside) unstamped.push_back(line);
@@ -401,14 +417,14 @@ std::vector<std::string> Faults_in_log_and_output(const std::string& debug_log, 
   }
   for (const std::string& role : engine_roles) {
     // xboard's own words for a program that no longer reads or writes.
-    for (const std::string& line : Split_lines(debug_log))
+    for (const std::string& line : Debug_log_lines(debug_log))
       if (line.rfind("GameEnds(", 0) == 0 && (Contains(line, "Error writing to " + role + " chess program") ||
                                               Contains(line, "Error reading from " + role + " chess program")))
         faults.push_back("xboard: " + line);
     // What the program printed: "<ms> <first : text" or "<ms> <second: text".
-    const std::string received = " <" + (role + "      ").substr(0, 6) + ": ";
+    const std::string received = " " + Received_mark(role);
     std::vector<std::string> printed;
-    for (const std::string& line : Split_lines(debug_log)) {
+    for (const std::string& line : Debug_log_lines(debug_log)) {
       const std::size_t at = line.find(received);
       if (at != std::string::npos) printed.push_back(line.substr(at + received.size()));
     }

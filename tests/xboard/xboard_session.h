@@ -54,8 +54,17 @@ Xboard_run_result Run_xboard(const Xboard_tools& tools, const Xboard_run& run);
 std::vector<std::string> Faults_in_log_and_output(const std::string& debug_log, const std::string& output,
                                                   const std::vector<std::string>& engine_roles);
 
-// How many times xboard's debug log shows "quit" sent to the program of a role.
-int Quits_sent(const std::string& debug_log, const std::string& role);
+// How many times xboard's debug log shows the text sent to the program of a role.
+int Times_sent(const std::string& debug_log, const std::string& role, const std::string& text);
+
+// The lines of xboard's debug log. xboard logs a send with the text it writes,
+// so an empty one (as -secondComputerString "" makes) has no line end of its
+// own, and the next stamped line follows it on the same line: it is split off.
+std::vector<std::string> Debug_log_lines(const std::string& debug_log);
+
+// How the debug log marks a line a program of a role printed: "<first : " or
+// "<second: ", after the time stamp and a blank.
+std::string Received_mark(const std::string& role);
 
 // One line of xboard's debug log that went between xboard and a program:
 // "<ms> >first : text" (sent) or "<ms> <first : text" (received).
