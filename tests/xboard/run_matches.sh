@@ -86,8 +86,16 @@ find_program() {
 
 xboard=$(find_program xboard) || { echo "xboard not found" >&2; exit 1; }
 xvfb=$(find_program Xvfb) || { echo "Xvfb not found" >&2; exit 1; }
+# xboard sends each program "computer" as a game between two engines begins.
+# fairymax 5.0b takes that word for a move and indexes its board with values its
+# failed parse never set, which crashes it now and then where addresses are
+# randomised; so it is sent nothing there. hoichess reads the word safely.
+opponent_options=()
 case $opponent in
-  fairymax) opponent_command=$(find_program fairymax) || { echo "fairymax not found" >&2; exit 1; } ;;
+  fairymax)
+    opponent_command=$(find_program fairymax) || { echo "fairymax not found" >&2; exit 1; }
+    opponent_options=(-secondComputerString "")
+    ;;
   hoichess) opponent_command="$(find_program hoichess) -x" || { echo "hoichess not found" >&2; exit 1; } ;;
   *) echo "opponent: fairymax or hoichess, not '$opponent'" >&2; exit 2 ;;
 esac
@@ -146,7 +154,7 @@ deadline=$((games * (per_game + pause_ms / 1000) + 60))
 echo "a match of $games games at $control against $opponent, $busy busy loops beside; engine $engine"
 started=$(date +%s)
 HOME=$dir/home DISPLAY=:$display "$xboard" \
-  -fcp "$engine" -fd "$dir/first" -scp "$opponent_command" -sd "$dir/second" \
+  -fcp "$engine" -fd "$dir/first" -scp "$opponent_command" -sd "$dir/second" "${opponent_options[@]}" \
   -mg "$games" "${control_options[@]}" \
   -adjudicateDrawMoves "$draw_moves" -matchPause "$pause_ms" \
   -testLegality true -testClaims true -autoCallFlag true \
