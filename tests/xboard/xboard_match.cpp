@@ -211,7 +211,8 @@ std::vector<std::string> Faults_of_fairymax(const std::string& debug_log, const 
   const int computer = Times_sent(debug_log, role, "computer");
   if (computer > 0)
     faults.push_back("xboard sent fairymax, the " + role + " program, \"computer\" (" + std::to_string(computer) +
-                     " lines of its debug log): fairymax takes the word for a move and can crash on it (-" + role +
+                     (computer == 1 ? " line" : " lines") +
+                     " of its debug log): fairymax takes the word for a move and can crash on it (-" + role +
                      "ComputerString \"\" keeps it from being sent)");
   return faults;
 }

@@ -82,7 +82,7 @@ GameEnds(26, Error reading from first chess program, 2)
 
 TEST(Opponent_from_debug_log, FairymaxEndingOrSentComputerIsNamedAndTheEngineKeepsItsOwnMessage) {
   const std::string computer_sent =
-      "xboard sent fairymax, the second program, \"computer\" (1 lines of its debug log): fairymax takes the word "
+      "xboard sent fairymax, the second program, \"computer\" (1 line of its debug log): fairymax takes the word "
       "for a move and can crash on it (-secondComputerString \"\" keeps it from being sent)";
   struct Case {
     const char* name;
