@@ -187,10 +187,9 @@ std::vector<std::string> Faults_in_clocks(const std::map<std::string, std::vecto
 std::vector<std::string> Faults_of_fairymax(const std::string& debug_log, const std::string& role,
                                             const std::string& engine_role) {
   std::vector<std::string> faults;
-  const std::regex new_game(R"(^New game \((\d+)\))");
+  // A game number of more digits than an int holds is no game xboard played.
+  const std::regex new_game(R"(^New game \((\d{1,9})\))");
   const std::string engine_move = " " + Received_mark(engine_role) + "move ";
-  const std::vector<std::string> lost = {"Error writing to " + role + " chess program",
-                                         "Error reading from " + role + " chess program"};
   int game = 1, engine_moves = 0;
   for (const std::string& line : Debug_log_lines(debug_log)) {
     std::smatch m;
@@ -199,12 +198,10 @@ std::vector<std::string> Faults_of_fairymax(const std::string& debug_log, const 
       engine_moves = 0;
     } else if (Contains(line, engine_move)) {
       ++engine_moves;
-    } else if (line.rfind("GameEnds(", 0) == 0) {
-      const auto words = std::find_if(lost.begin(), lost.end(), [&](const std::string& w) { return Contains(line, w); });
-      if (words == lost.end()) continue;
+    } else if (const std::string words = Lost_program_words(line, role); !words.empty()) {
       faults.push_back("fairymax ended during game " + std::to_string(game) + ", after " +
                        std::to_string(engine_moves) + (engine_moves == 1 ? " move" : " moves") +
-                       " of the engine (xboard: " + *words + ")");
+                       " of the engine (xboard: " + words + ")");
       break;
     }
   }

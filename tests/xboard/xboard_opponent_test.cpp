@@ -104,6 +104,10 @@ TEST(Opponent_from_debug_log, FairymaxEndingOrSentComputerIsNamedAndTheEngineKee
         "program)"},
        {}},
       {"the engine gone", ENGINE_GONE, {}, {"xboard: GameEnds(26, Error reading from first chess program, 2)"}},
+      {"a game number past an int",
+       "New game (12345678901): Belvane 3.0-Fairy-Max 5.0b (w)\nGameEnds(26, Error writing to second chess program, 2)\n",
+       {"fairymax ended during game 1, after 0 moves of the engine (xboard: Error writing to second chess program)"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -349,6 +349,15 @@ std::vector<std::string> Debug_log_lines(const std::string& debug_log) {
 
 std::string Received_mark(const std::string& role) { return "<" + (role + "      ").substr(0, 6) + ": "; }
 
+std::string Lost_program_words(const std::string& line, const std::string& role) {
+  if (line.rfind("GameEnds(", 0) != 0) return "";
+  for (const char* error : {"Error writing to ", "Error reading from "}) {
+    const std::string words = error + role + " chess program";
+    if (Contains(line, words)) return words;
+  }
+  return "";
+}
+
 std::vector<Traffic_line> Traffic(const std::string& debug_log) {
   std::vector<Traffic_line> traffic;
   const std::regex line_form(R"re(^(\d+) ([<>])(first |second): ?(.*)$)re");
@@ -418,9 +427,7 @@ std::vector<std::string> Faults_in_log_and_output(const std::string& debug_log, 
   for (const std::string& role : engine_roles) {
     // xboard's own words for a program that no longer reads or writes.
     for (const std::string& line : Debug_log_lines(debug_log))
-      if (line.rfind("GameEnds(", 0) == 0 && (Contains(line, "Error writing to " + role + " chess program") ||
-                                              Contains(line, "Error reading from " + role + " chess program")))
-        faults.push_back("xboard: " + line);
+      if (!Lost_program_words(line, role).empty()) faults.push_back("xboard: " + line);
     // What the program printed: "<ms> <first : text" or "<ms> <second: text".
     const std::string received = " " + Received_mark(role);
     std::vector<std::string> printed;

@@ -66,6 +66,11 @@ std::vector<std::string> Debug_log_lines(const std::string& debug_log);
 // "<second: ", after the time stamp and a blank.
 std::string Received_mark(const std::string& role);
 
+// xboard's words on a line of its debug log where a game ended because the
+// program of a role no longer reads or writes ("Error writing to second chess
+// program"), or "" where the line is no such end.
+std::string Lost_program_words(const std::string& line, const std::string& role);
+
 // One line of xboard's debug log that went between xboard and a program:
 // "<ms> >first : text" (sent) or "<ms> <first : text" (received).
 struct Traffic_line {
