@@ -189,7 +189,7 @@ std::vector<std::string> Faults_of_fairymax(const std::string& debug_log, const 
   std::vector<std::string> faults;
   // A game number of more digits than an int holds is no game xboard played.
   const std::regex new_game(R"(^New game \((\d{1,9})\))");
-  const std::string engine_move = " " + Received_mark(engine_role) + "move ";
+  const std::string engine_move = Received_mark(engine_role) + "move ";
   int game = 1, engine_moves = 0;
   for (const std::string& line : Debug_log_lines(debug_log)) {
     std::smatch m;

@@ -347,7 +347,7 @@ std::vector<std::string> Debug_log_lines(const std::string& debug_log) {
   return lines;
 }
 
-std::string Received_mark(const std::string& role) { return "<" + (role + "      ").substr(0, 6) + ": "; }
+std::string Received_mark(const std::string& role) { return " <" + (role + "      ").substr(0, 6) + ": "; }
 
 std::string Lost_program_words(const std::string& line, const std::string& role) {
   if (line.rfind("GameEnds(", 0) != 0) return "";
@@ -429,7 +429,7 @@ std::vector<std::string> Faults_in_log_and_output(const std::string& debug_log, 
     for (const std::string& line : Debug_log_lines(debug_log))
       if (!Lost_program_words(line, role).empty()) faults.push_back("xboard: " + line);
     // What the program printed: "<ms> <first : text" or "<ms> <second: text".
-    const std::string received = " " + Received_mark(role);
+    const std::string received = Received_mark(role);
     std::vector<std::string> printed;
     for (const std::string& line : Debug_log_lines(debug_log)) {
       const std::size_t at = line.find(received);

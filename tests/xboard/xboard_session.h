@@ -62,8 +62,8 @@ int Times_sent(const std::string& debug_log, const std::string& role, const std:
 // own, and the next stamped line follows it on the same line: it is split off.
 std::vector<std::string> Debug_log_lines(const std::string& debug_log);
 
-// How the debug log marks a line a program of a role printed: "<first : " or
-// "<second: ", after the time stamp and a blank.
+// How the debug log marks a line a program of a role printed, after its time
+// stamp: " <first : " or " <second: ".
 std::string Received_mark(const std::string& role);
 
 // xboard's words on a line of its debug log where a game ended because the
